@@ -1,0 +1,30 @@
+# Small helpers that keep each target's declaration to a few lines.
+
+function(zelk_apply_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(ZELK_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# zelk_add_library(name SOURCES ... [DEPENDS ...])
+function(zelk_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  zelk_apply_warnings(${name})
+endfunction()
+
+# zelk_add_test(name SOURCES ... [DEPENDS ...] [GUI])
+# GUI tests run on the offscreen platform.
+function(zelk_add_test name)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_DEPENDS})
+  zelk_apply_warnings(${name})
+  add_test(NAME ${name} COMMAND ${name})
+  set(env "QT_QPA_PLATFORM=offscreen")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
+endfunction()

@@ -1,0 +1,569 @@
+#include "regstore.h"
+
+#include "shellerror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <sqlite3.h>
+
+namespace {
+
+// 'HLDR' in the database header: tells our files from other SQLite databases.
+constexpr int ApplicationId = 0x484C4452;
+constexpr int MaxNameLength = 255;
+constexpr int BusyTimeoutMs = 5000;
+
+enum Slot {
+    FindKey,
+    InsertKey,
+    KeyRow,
+    EnumKey,
+    FindValue,
+    UpsertValue,
+    DeleteValue,
+    EnumValue,
+    AllValues,
+    DeleteTreeValues,
+    DeleteTreeKeys,
+    SlotCount
+};
+
+QString fold(const QString &name)
+{
+    return name.toUpper();
+}
+
+QByteArray utf8(const QString &text)
+{
+    return text.toUtf8();
+}
+
+QString columnText(sqlite3_stmt *st, int col)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, col)),
+                             sqlite3_column_bytes(st, col));
+}
+
+QByteArray columnBlob(sqlite3_stmt *st, int col)
+{
+    const void *p = sqlite3_column_blob(st, col);
+    return QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(st, col));
+}
+
+RegStore *g_instance = nullptr;
+QString g_instancePath;
+
+} // namespace
+
+// Binds, steps and always resets, so no statement keeps a read transaction open.
+class RegStore::Statement
+{
+public:
+    Statement(RegStore &store, int slot, const char *sql)
+        : m_st(store.prepare(slot, sql))
+    {}
+    ~Statement()
+    {
+        if (m_st) {
+            sqlite3_reset(m_st);
+            sqlite3_clear_bindings(m_st);
+        }
+    }
+    explicit operator bool() const { return m_st != nullptr; }
+    Statement &bind(int i, qint64 v)
+    {
+        sqlite3_bind_int64(m_st, i, v);
+        return *this;
+    }
+    Statement &bind(int i, const QByteArray &text)
+    {
+        sqlite3_bind_text(m_st, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement &bindBlob(int i, const QByteArray &data)
+    {
+        sqlite3_bind_blob(m_st, i, data.constData(), int(data.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    int step() { return m_st ? sqlite3_step(m_st) : SQLITE_ERROR; }
+    bool row() { return step() == SQLITE_ROW; }
+    bool done()
+    {
+        const int rc = step();
+        return rc == SQLITE_DONE || rc == SQLITE_ROW;
+    }
+    sqlite3_stmt *get() const { return m_st; }
+
+private:
+    sqlite3_stmt *m_st;
+};
+
+RegStore::RegStore(const QString &path)
+    : m_path(path)
+    , m_statements(new sqlite3_stmt *[SlotCount]())
+{
+    checkFile();
+    const QFileInfo info(path);
+    if (!info.exists())
+        QDir().mkpath(info.absolutePath());
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(),
+                                   &m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        const QString why = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db))
+                                 : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        fail(QStringLiteral("cannot be opened (%1)").arg(why));
+    }
+    sqlite3_busy_timeout(m_db, BusyTimeoutMs);
+    sqlite3_extended_result_codes(m_db, 1);
+    createSchema();
+}
+
+RegStore::~RegStore()
+{
+    if (m_statements) {
+        for (int i = 0; i < SlotCount; ++i)
+            sqlite3_finalize(m_statements[i]);
+    }
+    sqlite3_close(m_db);
+}
+
+void RegStore::fail(const QString &what) const
+{
+    throw ShellError(StoreFileError,
+                     QStringLiteral("RegStore.Open"),
+                     QStringLiteral("The settings store %1 %2.").arg(m_path, what));
+}
+
+// Looks at the file before SQLite does: a foreign or cut-off file must never be written.
+void RegStore::checkFile()
+{
+    QFile file(m_path);
+    if (!file.exists())
+        return;
+    if (QFileInfo(m_path).isDir())
+        fail(QStringLiteral("is a folder, not a file"));
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+    const qint64 size = file.size();
+    if (size == 0)
+        return; // a file created but never written holds nothing to lose
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        fail(QStringLiteral("is not a settings store (not a database file)"));
+    const auto *h = reinterpret_cast<const uchar *>(header.constData());
+    quint32 pageSize = qFromBigEndian<quint16>(h + 16);
+    if (pageSize == 1)
+        pageSize = 65536;
+    const quint32 pageCount = qFromBigEndian<quint32>(h + 28);
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
+        fail(QStringLiteral("is damaged (its header is invalid)"));
+    if (size < qint64(pageSize) * pageCount)
+        fail(QStringLiteral("is damaged: it is %1 bytes long but its header says %2 (truncated?)")
+                     .arg(size)
+                     .arg(qint64(pageSize) * pageCount));
+}
+
+void RegStore::createSchema()
+{
+    auto exec = [this](const char *sql) {
+        char *err = nullptr;
+        const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &err);
+        const QString why = err ? QString::fromUtf8(err) : QString();
+        sqlite3_free(err);
+        return std::make_pair(rc, why);
+    };
+    auto pragmaInt = [this](const char *sql, int *out) {
+        sqlite3_stmt *st = nullptr;
+        int rc = sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW) {
+                *out = sqlite3_column_int(st, 0);
+                rc = SQLITE_OK;
+            }
+        }
+        sqlite3_finalize(st);
+        return rc;
+    };
+    auto describe = [this](int rc) {
+        const int primary = rc & 0xff;
+        if (primary == SQLITE_NOTADB)
+            fail(QStringLiteral("is not a settings store (not a database file)"));
+        if (primary == SQLITE_CORRUPT)
+            fail(QStringLiteral("is damaged (%1)").arg(QString::fromUtf8(sqlite3_errstr(rc))));
+        fail(QStringLiteral("cannot be used (%1)").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+    };
+
+    int appId = 0;
+    int version = 0;
+    int tables = 0;
+    int rc = pragmaInt("PRAGMA application_id", &appId);
+    if (rc == SQLITE_OK)
+        rc = pragmaInt("PRAGMA user_version", &version);
+    if (rc == SQLITE_OK)
+        rc = pragmaInt("SELECT count(*) FROM sqlite_master", &tables);
+    if (rc != SQLITE_OK)
+        describe(rc);
+    if (tables > 0 || appId != 0) {
+        if (appId != ApplicationId)
+            fail(QStringLiteral("is a database of another program, not a settings store"));
+        if (version > SchemaVersion)
+            fail(QStringLiteral("was written by a newer version (store format %1; this program "
+                                "knows format %2 and older)")
+                         .arg(version)
+                         .arg(SchemaVersion));
+    }
+
+    // journal_mode must be set outside a transaction; it persists in the file.
+    auto [jrc, jwhy] = exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
+                            "PRAGMA foreign_keys=ON");
+    if (jrc != SQLITE_OK)
+        describe(jrc);
+    if (version == SchemaVersion)
+        return;
+
+    // Another process may be creating the same file: decide inside the write lock.
+    auto [brc, bwhy] = exec("BEGIN IMMEDIATE");
+    if (brc != SQLITE_OK)
+        describe(brc);
+    rc = pragmaInt("PRAGMA user_version", &version);
+    if (rc == SQLITE_OK && version == 0) {
+        const char *schema = R"(
+            CREATE TABLE keys(
+                id INTEGER PRIMARY KEY AUTOINCREMENT,
+                parent INTEGER REFERENCES keys(id),
+                name TEXT NOT NULL,
+                fold TEXT NOT NULL,
+                UNIQUE(parent, fold));
+            CREATE TABLE vals(
+                id INTEGER PRIMARY KEY AUTOINCREMENT,
+                key INTEGER NOT NULL REFERENCES keys(id),
+                name TEXT NOT NULL,
+                fold TEXT NOT NULL,
+                type INTEGER NOT NULL,
+                data BLOB NOT NULL,
+                UNIQUE(key, fold));
+            CREATE INDEX vals_by_key ON vals(key);
+            INSERT INTO keys(id, parent, name, fold) VALUES
+                (1, NULL, 'HKEY_LOCAL_MACHINE', 'HKEY_LOCAL_MACHINE'),
+                (2, NULL, 'HKEY_CLASSES_ROOT', 'HKEY_CLASSES_ROOT');
+            PRAGMA application_id = 1212957778;
+            PRAGMA user_version = 1;
+        )";
+        static_assert(ApplicationId == 1212957778);
+        static_assert(SchemaVersion == 1);
+        auto [src, swhy] = exec(schema);
+        if (src != SQLITE_OK) {
+            exec("ROLLBACK");
+            fail(QStringLiteral("cannot be created (%1)").arg(swhy));
+        }
+    } else if (rc != SQLITE_OK || version != SchemaVersion) {
+        exec("ROLLBACK");
+        if (rc != SQLITE_OK)
+            describe(rc);
+        fail(QStringLiteral("has an unknown store format %1").arg(version));
+    }
+    auto [crc, cwhy] = exec("COMMIT");
+    if (crc != SQLITE_OK) {
+        exec("ROLLBACK");
+        fail(QStringLiteral("cannot be created (%1)").arg(cwhy));
+    }
+}
+
+sqlite3_stmt *RegStore::prepare(int slot, const char *sql)
+{
+    sqlite3_stmt *&st = m_statements[slot];
+    if (!st && sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr)
+                       != SQLITE_OK) {
+        qWarning("settings store %s: %s", qPrintable(m_path), sqlite3_errmsg(m_db));
+        st = nullptr;
+    }
+    return st;
+}
+
+RegStore &RegStore::instance()
+{
+    if (!g_instance) {
+        const QString path = g_instancePath.isEmpty() ? defaultPath() : g_instancePath;
+        g_instance = new RegStore(path);
+    }
+    return *g_instance;
+}
+
+QString RegStore::defaultPath()
+{
+    const QString env = qEnvironmentVariable("HALDORN_REGISTRY");
+    return env.isEmpty() ? QStringLiteral("/var/lib/haldorn/registry.db") : env;
+}
+
+void RegStore::resetInstance(const QString &path)
+{
+    delete g_instance;
+    g_instance = nullptr;
+    g_instancePath = path;
+}
+
+RegStore::Handle RegStore::hiveHandle(const QString &name)
+{
+    const QString n = fold(name);
+    if (n == QLatin1String("HKEY_LOCAL_MACHINE") || n == QLatin1String("HKLM"))
+        return LocalMachine;
+    if (n == QLatin1String("HKEY_CLASSES_ROOT") || n == QLatin1String("HKCR"))
+        return ClassesRoot;
+    return 0;
+}
+
+QString RegStore::hiveName(Handle hive)
+{
+    if (hive == LocalMachine)
+        return QStringLiteral("HKEY_LOCAL_MACHINE");
+    if (hive == ClassesRoot)
+        return QStringLiteral("HKEY_CLASSES_ROOT");
+    return QString();
+}
+
+RegStore::Handle RegStore::openKey(Handle parent, const QString &path)
+{
+    if (parent <= 0)
+        return 0;
+    Handle key = parent;
+    const auto parts = QStringView(path).split(u'\\', Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return keyExists(parent) ? parent : 0;
+    for (const QStringView part : parts) {
+        Statement st(*this,
+                     FindKey,
+                     "SELECT id FROM keys WHERE parent = ?1 AND fold = ?2");
+        st.bind(1, key).bind(2, utf8(fold(part.toString())));
+        if (!st.row())
+            return 0;
+        key = sqlite3_column_int64(st.get(), 0);
+    }
+    return key;
+}
+
+RegStore::Handle RegStore::createKey(Handle parent, const QString &name)
+{
+    if (parent <= 0 || name.isEmpty() || name.size() > MaxNameLength || name.contains(u'\\'))
+        return 0;
+    const QByteArray f = utf8(fold(name));
+    {
+        Statement ins(*this,
+                      InsertKey,
+                      "INSERT INTO keys(parent, name, fold) VALUES(?1, ?2, ?3) "
+                      "ON CONFLICT(parent, fold) DO NOTHING");
+        ins.bind(1, parent).bind(2, utf8(name)).bind(3, f);
+        if (!ins.done())
+            return 0; // parent gone (foreign key) or the store refused the write
+    }
+    Statement st(*this, FindKey, "SELECT id FROM keys WHERE parent = ?1 AND fold = ?2");
+    st.bind(1, parent).bind(2, f);
+    return st.row() ? sqlite3_column_int64(st.get(), 0) : 0;
+}
+
+bool RegStore::keyExists(Handle key)
+{
+    Statement st(*this, KeyRow, "SELECT parent, name FROM keys WHERE id = ?1");
+    st.bind(1, key);
+    return st.row();
+}
+
+QString RegStore::keyName(Handle key)
+{
+    Statement st(*this, KeyRow, "SELECT parent, name FROM keys WHERE id = ?1");
+    st.bind(1, key);
+    return st.row() ? columnText(st.get(), 1) : QString();
+}
+
+QString RegStore::keyPath(Handle key)
+{
+    QStringList parts;
+    for (Handle k = key; k > 0;) {
+        Statement st(*this, KeyRow, "SELECT parent, name FROM keys WHERE id = ?1");
+        st.bind(1, k);
+        if (!st.row())
+            return QString();
+        parts.prepend(columnText(st.get(), 1));
+        k = sqlite3_column_int64(st.get(), 0);
+    }
+    return parts.join(u'\\');
+}
+
+std::optional<QString> RegStore::enumKey(Handle key, int index)
+{
+    if (index < 0)
+        return std::nullopt;
+    Statement st(*this,
+                 EnumKey,
+                 "SELECT name FROM keys WHERE parent = ?1 ORDER BY fold LIMIT -1 OFFSET ?2");
+    st.bind(1, key).bind(2, index);
+    if (!st.row())
+        return std::nullopt;
+    return columnText(st.get(), 0);
+}
+
+QStringList RegStore::subkeys(Handle key)
+{
+    QStringList names;
+    Statement st(*this,
+                 EnumKey,
+                 "SELECT name FROM keys WHERE parent = ?1 ORDER BY fold LIMIT -1 OFFSET ?2");
+    st.bind(1, key).bind(2, 0);
+    while (st.row())
+        names.append(columnText(st.get(), 0));
+    return names;
+}
+
+bool RegStore::deleteKeyTree(Handle key)
+{
+    // Hives are not deletable.
+    if (key <= ClassesRoot || !keyExists(key))
+        return false;
+    Transaction tx(*this);
+    if (!tx.ok())
+        return false;
+    {
+        Statement vals(*this,
+                       DeleteTreeValues,
+                       "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL "
+                       "SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id) "
+                       "DELETE FROM vals WHERE key IN tree");
+        vals.bind(1, key);
+        if (vals.step() != SQLITE_DONE)
+            return false;
+    }
+    {
+        Statement keys(*this,
+                       DeleteTreeKeys,
+                       "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL "
+                       "SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id) "
+                       "DELETE FROM keys WHERE id IN tree");
+        keys.bind(1, key);
+        if (keys.step() != SQLITE_DONE)
+            return false;
+    }
+    return tx.commit();
+}
+
+std::optional<RegValue> RegStore::queryValue(Handle key, const QString &name)
+{
+    Statement st(*this,
+                 FindValue,
+                 "SELECT name, type, data FROM vals WHERE key = ?1 AND fold = ?2");
+    st.bind(1, key).bind(2, utf8(fold(name)));
+    if (!st.row())
+        return std::nullopt;
+    return RegValue{columnText(st.get(), 0),
+                    quint32(sqlite3_column_int64(st.get(), 1)),
+                    columnBlob(st.get(), 2)};
+}
+
+bool RegStore::setValue(Handle key, const QString &name, quint32 type, const QByteArray &data)
+{
+    // An existing value keeps its place in the enumeration and its spelling.
+    Statement st(*this,
+                 UpsertValue,
+                 "INSERT INTO vals(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
+                 "ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, "
+                 "data = excluded.data");
+    st.bind(1, key).bind(2, utf8(name)).bind(3, utf8(fold(name))).bind(4, qint64(type));
+    st.bindBlob(5, data);
+    return st.step() == SQLITE_DONE;
+}
+
+bool RegStore::deleteValue(Handle key, const QString &name)
+{
+    Statement st(*this, DeleteValue, "DELETE FROM vals WHERE key = ?1 AND fold = ?2");
+    st.bind(1, key).bind(2, utf8(fold(name)));
+    return st.step() == SQLITE_DONE && sqlite3_changes(m_db) > 0;
+}
+
+std::optional<RegValue> RegStore::enumValue(Handle key, int index)
+{
+    if (index < 0)
+        return std::nullopt;
+    Statement st(*this,
+                 EnumValue,
+                 "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id "
+                 "LIMIT 1 OFFSET ?2");
+    st.bind(1, key).bind(2, index);
+    if (!st.row())
+        return std::nullopt;
+    return RegValue{columnText(st.get(), 0),
+                    quint32(sqlite3_column_int64(st.get(), 1)),
+                    columnBlob(st.get(), 2)};
+}
+
+QList<RegValue> RegStore::values(Handle key)
+{
+    QList<RegValue> result;
+    Statement st(*this, AllValues, "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id");
+    st.bind(1, key);
+    while (st.row()) {
+        result.append(RegValue{columnText(st.get(), 0),
+                               quint32(sqlite3_column_int64(st.get(), 1)),
+                               columnBlob(st.get(), 2)});
+    }
+    return result;
+}
+
+bool RegStore::begin()
+{
+    if (m_depth++ > 0)
+        return true;
+    m_rollbackOnly = false;
+    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        m_depth = 0;
+        return false;
+    }
+    return true;
+}
+
+bool RegStore::commitOuter()
+{
+    if (--m_depth > 0)
+        return !m_rollbackOnly;
+    if (m_rollbackOnly) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+void RegStore::rollbackOuter()
+{
+    if (--m_depth > 0) {
+        m_rollbackOnly = true;
+        return;
+    }
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+RegStore::Transaction::Transaction(RegStore &store)
+    : m_store(store)
+    , m_began(store.begin())
+{}
+
+RegStore::Transaction::~Transaction()
+{
+    if (m_began && !m_done)
+        m_store.rollbackOuter();
+}
+
+bool RegStore::Transaction::commit()
+{
+    if (!m_began || m_done)
+        return false;
+    m_done = true;
+    return m_store.commitOuter();
+}
