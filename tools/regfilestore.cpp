@@ -1,0 +1,198 @@
+#include "regfile.h"
+
+#include "regtext.h"
+#include "shellerror.h"
+
+#include <QStringList>
+
+// apply() and exportKey(): the side of RegFile that talks to the store.
+
+namespace {
+
+// The registry editor wraps hex data once a line holds 77 characters or more after a comma.
+constexpr int HexLineWidth = 77;
+
+QString escaped(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'"')
+            out.append(u'\\').append(c);
+        else if (c == u'\n')
+            out.append(QLatin1String("\\n"));
+        else if (c == u'\r')
+            out.append(QLatin1String("\\r"));
+        else
+            out.append(c);
+    }
+    return out;
+}
+
+// A REG_SZ that reads back as the same text through "text": valid UTF-8 without line breaks,
+// with no NUL or one at the end. The shell's own NUL-less strings come back with the NUL the
+// registry editor adds, which no reader of the store sees; readable exports are worth that.
+bool isPlainString(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return false;
+    const QByteArray text = data.endsWith('\0') ? data.chopped(1) : data;
+    if (text.contains('\0'))
+        return false;
+    return !text.contains('\r') && !text.contains('\n') && RegText::isValidUtf8(text);
+}
+
+QString hexData(const QString &head, quint32 type, const QByteArray &bytes)
+{
+    QString out = head;
+    out += type == RegType::Binary ? QStringLiteral("hex:")
+                                   : QStringLiteral("hex(%1):").arg(type, 0, 16);
+    qsizetype lineLength = out.size();
+    static const char digits[] = "0123456789abcdef";
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const uchar b = uchar(bytes.at(i));
+        out.append(QLatin1Char(digits[b >> 4])).append(QLatin1Char(digits[b & 0xF]));
+        if (i == bytes.size() - 1)
+            break;
+        out.append(u',');
+        lineLength += 3;
+        if (lineLength >= HexLineWidth) {
+            out.append(QLatin1String("\\\r\n  "));
+            lineLength = 2;
+        }
+    }
+    return out;
+}
+
+void exportTree(RegStore &store, RegStore::Handle key, const QString &path, QString &text)
+{
+    text += QStringLiteral("\r\n[") + path + QStringLiteral("]\r\n");
+    for (const RegValue &value : store.values(key))
+        text += RegFile::formatValue(value) + QStringLiteral("\r\n");
+    for (const QString &name : store.subkeys(key)) {
+        if (const RegStore::Handle sub = store.openKey(key, name))
+            exportTree(store, sub, path + u'\\' + name, text);
+    }
+}
+
+} // namespace
+
+QString RegFile::formatValue(const RegValue &value)
+{
+    const QString head = value.name.isEmpty() ? QStringLiteral("@=")
+                                              : QStringLiteral("\"%1\"=").arg(escaped(value.name));
+    switch (value.type) {
+    case RegType::Sz:
+        if (isPlainString(value.data)) {
+            const QByteArray text = value.data.endsWith('\0') ? value.data.chopped(1) : value.data;
+            return head + u'"' + escaped(QString::fromUtf8(text)) + u'"';
+        }
+        return hexData(head, value.type, RegText::utf8ToUtf16Le(value.data));
+    case RegType::ExpandSz:
+    case RegType::MultiSz:
+        return hexData(head, value.type, RegText::utf8ToUtf16Le(value.data));
+    case RegType::Dword:
+        if (value.data.size() == 4) {
+            const auto *b = reinterpret_cast<const uchar *>(value.data.constData());
+            const quint32 v = b[0] | (b[1] << 8) | (b[2] << 16) | (quint32(b[3]) << 24);
+            return head + QStringLiteral("dword:%1").arg(v, 8, 16, QLatin1Char('0'));
+        }
+        return hexData(head, value.type, value.data);
+    default:
+        return hexData(head, value.type, value.data);
+    }
+}
+
+QByteArray RegFile::exportKey(RegStore &store, RegStore::Handle key)
+{
+    if (key <= 0 || !store.keyExists(key))
+        return QByteArray();
+    QString text = QStringLiteral("Windows Registry Editor Version 5.00\r\n");
+    exportTree(store, key, store.keyPath(key), text);
+    text += QStringLiteral("\r\n");
+    return QByteArray("\xFF\xFE", 2) + RegText::toUtf16Le(text);
+}
+
+bool RegFile::apply(RegStore &store, const QList<Operation> &operations, QString *error)
+{
+    const auto fail = [error](const Operation &op, const QString &why) {
+        if (error)
+            *error = QStringLiteral("line %1: %2").arg(op.line).arg(why);
+        return false;
+    };
+    try {
+        RegStore::Transaction tx(store);
+        if (!tx.ok()) {
+            if (error)
+                *error = QStringLiteral("the settings store %1 cannot be written now (locked?)")
+                                 .arg(store.path());
+            return false;
+        }
+        RegStore::Handle current = 0;
+        QString currentPath;
+        for (const Operation &op : operations) {
+            QString rest;
+            const RegStore::Handle hive = splitKeyPath(op.key, &rest);
+            if (!hive)
+                return fail(op, QStringLiteral("%1 is not a key of this store").arg(op.key));
+            switch (op.kind) {
+            case Operation::CreateKey: {
+                RegStore::Handle key = hive;
+                for (const QString &name : rest.split(u'\\', Qt::SkipEmptyParts)) {
+                    const RegStore::Handle sub = store.createKey(key, name);
+                    if (!sub) {
+                        return fail(op,
+                                    QStringLiteral("cannot create the key \"%1\" below %2%3")
+                                            .arg(name,
+                                                 store.keyPath(key),
+                                                 name.size() > 255
+                                                         ? QStringLiteral(": a key name has at "
+                                                                          "most 255 characters")
+                                                         : QString()));
+                    }
+                    key = sub;
+                }
+                current = key;
+                currentPath = op.key;
+                break;
+            }
+            case Operation::DeleteKey: {
+                // A missing key is no error, as in the registry editor.
+                const RegStore::Handle key = store.openKey(hive, rest);
+                if (key && key != hive && !store.deleteKeyTree(key))
+                    return fail(op, QStringLiteral("cannot delete %1").arg(op.key));
+                current = 0;
+                currentPath.clear();
+                break;
+            }
+            case Operation::SetValue:
+            case Operation::DeleteValue: {
+                RegStore::Handle key = current;
+                if (!key || currentPath.compare(op.key, Qt::CaseInsensitive) != 0)
+                    key = store.openKey(hive, rest);
+                if (!key)
+                    return fail(op, QStringLiteral("the key %1 does not exist").arg(op.key));
+                if (op.kind == Operation::DeleteValue) {
+                    store.deleteValue(key, op.name); // a missing value is no error either
+                } else if (!store.setValue(key, op.name, op.type, op.data)) {
+                    return fail(op,
+                                QStringLiteral("cannot write the value \"%1\" of %2")
+                                        .arg(op.name, op.key));
+                }
+                break;
+            }
+            }
+        }
+        if (!tx.commit()) {
+            if (error)
+                *error = QStringLiteral("the settings store %1 did not take the import")
+                                 .arg(store.path());
+            return false;
+        }
+        return true;
+    } catch (const ShellError &e) {
+        if (error)
+            *error = e.description();
+        return false;
+    }
+}
