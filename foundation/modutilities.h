@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+class QWidget;
+
 // Small stateless file, path and text routines the whole shell shares. Paths are POSIX paths;
 // see docs/paths.md for how the joining rules map onto them.
 namespace modUtilities {
@@ -43,5 +45,8 @@ qint32 ListFieldLong(const QString &sText, qint16 iIndex, qint32 lDefault);
 
 // Every occurrence of sSearch, left to right and without overlap, replaced by sReplacement.
 QString ReplaceAll(const QString &sText, const QString &sSearch, const QString &sReplacement);
+
+// Moves the window so that it is centred on its screen (the primary screen when not yet shown).
+void CenterForm(QWidget *form);
 
 } // namespace modUtilities

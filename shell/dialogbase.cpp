@@ -1,0 +1,72 @@
+#include "dialogbase.h"
+
+#include "modstringres.h"
+#include "modutilities.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+
+namespace {
+std::function<void(QWidget *, qint32)> &helpHandler()
+{
+    static std::function<void(QWidget *, qint32)> handler;
+    return handler;
+}
+} // namespace
+
+DialogBase::DialogBase(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    connect(this, &DialogBase::helpRequested, this, [this](qint32 id) {
+        if (helpHandler())
+            helpHandler()(this, id);
+    });
+}
+
+void DialogBase::SetHelpHandler(std::function<void(QWidget *, qint32)> handler)
+{
+    helpHandler() = std::move(handler);
+}
+
+void DialogBase::setCaptionId(QWidget *widget, qint32 lStringId)
+{
+    m_captionIds.insert(widget, lStringId);
+}
+
+void DialogBase::load()
+{
+    modStringRes::SetFormFont(this);
+    for (auto it = m_captionIds.cbegin(); it != m_captionIds.cend(); ++it) {
+        QWidget *w = it.key();
+        const QString text = modStringRes::GetResourceString(it.value());
+        if (w == this)
+            setWindowTitle(text);
+        else if (auto *button = qobject_cast<QAbstractButton *>(w))
+            button->setText(text);
+        else if (auto *label = qobject_cast<QLabel *>(w))
+            label->setText(text);
+        else if (auto *group = qobject_cast<QGroupBox *>(w))
+            group->setTitle(text);
+        if (w->accessibleName().isEmpty())
+            w->setAccessibleName(QString(text).remove(u'&'));
+    }
+    loadTexts();
+    m_screenRes.InitializeForScreen();
+    m_screenRes.SetAllCommands(this);
+    m_screenRes.SetAllLabels(this);
+    layoutControls();
+    modUtilities::CenterForm(this);
+}
+
+void DialogBase::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1 && m_helpContextId != 0) {
+        emit helpRequested(m_helpContextId);
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
