@@ -80,7 +80,7 @@ QObject *CreateObject(const QString &sProgID)
     QPluginLoader *loader = loaderFor(server);
     QObject *root = loader->instance();
     if (!root)
-        cannotCreate(sProgID, loader->errorString());
+        cannotCreate(sProgID, QStringLiteral("%1: %2").arg(server, loader->errorString()));
     auto *factory = qobject_cast<ComponentFactory *>(root);
     if (!factory)
         cannotCreate(sProgID, QStringLiteral("%1 is not a component library").arg(server));

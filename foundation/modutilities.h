@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 
+class QAbstractButton;
 class QWidget;
 
 // Small stateless file, path and text routines the whole shell shares. Paths are POSIX paths;
@@ -48,5 +49,9 @@ QString ReplaceAll(const QString &sText, const QString &sSearch, const QString &
 
 // Moves the window so that it is centred on its screen (the primary screen when not yet shown).
 void CenterForm(QWidget *form);
+
+// Posts a click of the button to its window's own event loop: the click handler runs when the
+// loop next delivers events, after the caller has returned.
+void PostClick(QAbstractButton *button);
 
 } // namespace modUtilities

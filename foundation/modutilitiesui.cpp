@@ -1,5 +1,6 @@
 #include "modutilities.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -17,6 +18,12 @@ void CenterForm(QWidget *form)
     const QSize size = form->frameGeometry().size().expandedTo(form->size());
     form->move(area.x() + (area.width() - size.width()) / 2,
                area.y() + (area.height() - size.height()) / 2);
+}
+
+void PostClick(QAbstractButton *button)
+{
+    if (button)
+        QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
 }
 
 } // namespace modUtilities

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Sets the machine up, creates the demo installation if there is none, and starts on it.
+# Sets the machine up, creates the demo installation if there is none, and starts the shell on it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 
 demo="${ZELK_DEMO_DIR:-$PWD/demo-install}"
 ./demo/make-demo.sh "$demo" "$PWD/build/tools/haldorn-reg"
+./demo/install-files.sh "$demo" "$PWD/build"
 export HALDORN_REGISTRY="$demo/registry.db"
 echo "Settings store: $HALDORN_REGISTRY"
-echo "Look inside with: HALDORN_REGISTRY=$HALDORN_REGISTRY build/tools/haldorn-reg query 'HKLM\\SOFTWARE\\Haldorn'"
+exec ./build/shell/zelksetup

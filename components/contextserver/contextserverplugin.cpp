@@ -1,0 +1,20 @@
+#include "automation.h"
+#include "contextserver.h"
+
+// Makes the context server's objects for the class ids its registration names.
+class ContextServerPlugin : public QObject, public Automation::ComponentFactory
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID ComponentFactory_iid)
+    Q_INTERFACES(Automation::ComponentFactory)
+
+public:
+    QObject *createObject(const QString &sClassId) override
+    {
+        if (sClassId.compare(QLatin1String("{5E1A7C02-3B44-4C1D-9A70-2D0C6B1F8E01}"), Qt::CaseInsensitive) == 0)
+            return new ContextServer;
+        return nullptr;
+    }
+};
+
+#include "contextserverplugin.moc"

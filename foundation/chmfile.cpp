@@ -1,0 +1,617 @@
+#include "chmfile.h"
+
+#include <chm_lib.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace {
+
+// Nothing in a help file comes near this; a larger length is a damaged directory entry.
+constexpr LONGUINT64 MaxObjectSize = 256 * 1024 * 1024;
+
+quint16 word16(const QByteArray &data, qsizetype at)
+{
+    const auto *p = reinterpret_cast<const uchar *>(data.constData()) + at;
+    return quint16(p[0] | (p[1] << 8));
+}
+
+quint32 word32(const QByteArray &data, qsizetype at)
+{
+    const auto *p = reinterpret_cast<const uchar *>(data.constData()) + at;
+    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+}
+
+// Strings of the file's own tables: UTF-8 from current compilers, the language's code page from
+// old ones; Latin-1 keeps those readable.
+QString tableText(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        return QString::fromLatin1(bytes);
+    return text;
+}
+
+QString zeroTerminated(const QByteArray &data, qsizetype at)
+{
+    if (at < 0 || at >= data.size())
+        return QString();
+    qsizetype end = data.indexOf('\0', at);
+    if (end < 0)
+        end = data.size();
+    return tableText(data.mid(at, end - at));
+}
+
+// An object's name inside the file: "/" first, "/" between folders, "." and ".." resolved. Names
+// of the file's own tables start with "#", so nothing is cut at it here.
+QString objectPath(const QString &path)
+{
+    QString result = path.trimmed();
+    result.replace(u'\\', u'/');
+    const bool folder = result.endsWith(u'/') && result.size() > 1;
+    result = QDir::cleanPath(u'/' + result);
+    while (result.startsWith(QLatin1String("/../")))
+        result.remove(0, 3);
+    if (result == QLatin1String("/.."))
+        result = QStringLiteral("/");
+    if (folder && !result.endsWith(u'/'))
+        result += u'/';
+    return result;
+}
+
+bool isPage(const QString &path)
+{
+    return path.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive)
+           || path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive);
+}
+
+const QHash<QString, QChar> &namedEntities()
+{
+    static const QHash<QString, QChar> entities = {
+            {QStringLiteral("amp"), u'&'},
+            {QStringLiteral("lt"), u'<'},
+            {QStringLiteral("gt"), u'>'},
+            {QStringLiteral("quot"), u'"'},
+            {QStringLiteral("apos"), u'\''},
+            {QStringLiteral("nbsp"), QChar(0xa0)},
+            {QStringLiteral("copy"), QChar(0xa9)},
+            {QStringLiteral("reg"), QChar(0xae)},
+            {QStringLiteral("deg"), QChar(0xb0)},
+            {QStringLiteral("plusmn"), QChar(0xb1)},
+            {QStringLiteral("micro"), QChar(0xb5)},
+            {QStringLiteral("middot"), QChar(0xb7)},
+            {QStringLiteral("times"), QChar(0xd7)},
+            {QStringLiteral("divide"), QChar(0xf7)},
+            {QStringLiteral("ndash"), QChar(0x2013)},
+            {QStringLiteral("mdash"), QChar(0x2014)},
+            {QStringLiteral("lsquo"), QChar(0x2018)},
+            {QStringLiteral("rsquo"), QChar(0x2019)},
+            {QStringLiteral("ldquo"), QChar(0x201c)},
+            {QStringLiteral("rdquo"), QChar(0x201d)},
+            {QStringLiteral("hellip"), QChar(0x2026)},
+            {QStringLiteral("euro"), QChar(0x20ac)},
+            {QStringLiteral("auml"), QChar(0xe4)},
+            {QStringLiteral("ouml"), QChar(0xf6)},
+            {QStringLiteral("uuml"), QChar(0xfc)},
+            {QStringLiteral("Auml"), QChar(0xc4)},
+            {QStringLiteral("Ouml"), QChar(0xd6)},
+            {QStringLiteral("Uuml"), QChar(0xdc)},
+            {QStringLiteral("szlig"), QChar(0xdf)},
+            {QStringLiteral("eacute"), QChar(0xe9)},
+            {QStringLiteral("egrave"), QChar(0xe8)},
+            {QStringLiteral("agrave"), QChar(0xe0)},
+            {QStringLiteral("ccedil"), QChar(0xe7)},
+            {QStringLiteral("rarr"), QChar(0x2192)},
+    };
+    return entities;
+}
+
+QString decodeEntities(const QString &text)
+{
+    static const QRegularExpression entity(
+            QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[A-Za-z][A-Za-z0-9]{1,7});"));
+    QString result;
+    result.reserve(text.size());
+    qsizetype last = 0;
+    auto it = entity.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        result += QStringView(text).mid(last, m.capturedStart() - last);
+        const QString name = m.captured(1);
+        bool known = false;
+        if (name.startsWith(u'#')) {
+            const bool hex = name.size() > 1 && (name[1] == u'x' || name[1] == u'X');
+            bool ok = false;
+            const char32_t code = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+            if (ok && code > 0 && code <= 0x10ffff) {
+                result += QString::fromUcs4(&code, 1);
+                known = true;
+            }
+        } else if (const auto found = namedEntities().constFind(name);
+                   found != namedEntities().constEnd()) {
+            result += *found;
+            known = true;
+        }
+        if (!known)
+            result += m.captured(0);
+        last = m.capturedEnd();
+    }
+    result += QStringView(text).mid(last);
+    return result;
+}
+
+QHash<QString, QString> attributes(const QString &text)
+{
+    static const QRegularExpression attribute(QStringLiteral(
+            R"re(([A-Za-z_:][-A-Za-z0-9_:.]*)\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'>]+)))re"));
+    QHash<QString, QString> result;
+    auto it = attribute.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        QString value = m.captured(2);
+        if (m.capturedStart(3) >= 0)
+            value = m.captured(3);
+        else if (m.capturedStart(4) >= 0)
+            value = m.captured(4);
+        result.insert(m.captured(1).toLower(), decodeEntities(value));
+    }
+    return result;
+}
+
+// Number of places where word starts a word of text; text and word are case-folded.
+int countWordStarts(const QString &text, const QString &word)
+{
+    int count = 0;
+    qsizetype from = 0;
+    while ((from = text.indexOf(word, from)) >= 0) {
+        if (from == 0 || !text.at(from - 1).isLetterOrNumber())
+            ++count;
+        from += word.size();
+    }
+    return count;
+}
+
+} // namespace
+
+ChmFile::ChmFile() = default;
+
+ChmFile::~ChmFile()
+{
+    close();
+}
+
+bool ChmFile::fail(Error error, const QString &text)
+{
+    close();
+    m_error = error;
+    m_errorString = text;
+    return false;
+}
+
+bool ChmFile::open(const QString &fileName)
+{
+    close();
+    m_error = Error::None;
+    m_errorString.clear();
+    const QFileInfo info(fileName);
+    if (fileName.isEmpty() || !info.exists() || info.isDir())
+        return fail(Error::NotFound,
+                    QStringLiteral("The help file %1 does not exist.").arg(fileName));
+
+    // chmlib trusts the header it finds; refuse anything that does not start like a compiled
+    // help file before handing it over.
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(Error::NotReadable,
+                    QStringLiteral("The help file %1 cannot be read: %2.")
+                            .arg(fileName, file.errorString()));
+    const QByteArray header = file.read(0x60);
+    file.close();
+    if (header.size() < 0x38 || !header.startsWith("ITSF"))
+        return fail(Error::NotChm,
+                    QStringLiteral("The file %1 is not a compiled HTML help file.").arg(fileName));
+
+    m_handle = chm_open(QFile::encodeName(info.absoluteFilePath()).constData());
+    if (!m_handle)
+        return fail(
+                Error::NotChm,
+                QStringLiteral("The file %1 is not a compiled HTML help file, or it is damaged.")
+                        .arg(fileName));
+    m_fileName = info.absoluteFilePath();
+
+    // A cut-off file still opens, since its directory comes first; its compressed pages do not
+    // reach to their recorded end.
+    chmUnitInfo content;
+    unsigned char last = 0;
+    if (chm_resolve_object(m_handle, "::DataSpace/Storage/MSCompressed/Content", &content)
+                == CHM_RESOLVE_SUCCESS
+        && content.length > 0
+        && chm_retrieve_object(m_handle, &content, &last, content.length - 1, 1) != 1)
+        return fail(
+                Error::NotChm,
+                QStringLiteral("The help file %1 is damaged: it ends too early.").arg(fileName));
+
+    readSystem();
+    m_strings = read(QStringLiteral("/#STRINGS"));
+    if (!m_contentsFile.isEmpty())
+        m_contents = parseSitemap(decodeHtml(read(m_contentsFile)));
+    readTopics();
+    readContextMap();
+
+    if (m_topics.isEmpty() && m_contents.empty() && m_defaultTopic.isEmpty())
+        return fail(Error::NotChm,
+                    QStringLiteral("The file %1 holds no help topics; it is damaged or not a help "
+                                   "file.")
+                            .arg(fileName));
+    return true;
+}
+
+void ChmFile::close()
+{
+    if (m_handle)
+        chm_close(m_handle);
+    m_handle = nullptr;
+    m_fileName.clear();
+    m_title.clear();
+    m_defaultTopic.clear();
+    m_contentsFile.clear();
+    m_languageId = 0;
+    m_strings.clear();
+    m_contextMap.clear();
+    m_topics.clear();
+    m_contents.clear();
+    m_textCache.clear();
+}
+
+bool ChmFile::exists(const QString &path) const
+{
+    if (!m_handle)
+        return false;
+    chmUnitInfo unit;
+    const QByteArray name = objectPath(path).toUtf8();
+    return name.size() <= CHM_MAX_PATHLEN
+           && chm_resolve_object(m_handle, name.constData(), &unit) == CHM_RESOLVE_SUCCESS
+           && name.back() != '/';
+}
+
+QByteArray ChmFile::read(const QString &path, bool *found) const
+{
+    if (found)
+        *found = false;
+    if (!m_handle)
+        return QByteArray();
+    const QByteArray name = objectPath(path).toUtf8();
+    chmUnitInfo unit;
+    if (name.size() > CHM_MAX_PATHLEN || name.endsWith('/')
+        || chm_resolve_object(m_handle, name.constData(), &unit) != CHM_RESOLVE_SUCCESS
+        || unit.length > MaxObjectSize)
+        return QByteArray();
+    QByteArray data(qsizetype(unit.length), Qt::Uninitialized);
+    if (unit.length > 0) {
+        const LONGINT64 got = chm_retrieve_object(m_handle,
+                                                  &unit,
+                                                  reinterpret_cast<unsigned char *>(data.data()),
+                                                  0,
+                                                  LONGINT64(unit.length));
+        if (got <= 0)
+            return QByteArray();
+        data.truncate(qsizetype(got));
+    }
+    if (found)
+        *found = true;
+    return data;
+}
+
+// Records of {code, length, data} after a version word.
+void ChmFile::readSystem()
+{
+    const QByteArray system = read(QStringLiteral("/#SYSTEM"));
+    qsizetype at = 4;
+    while (at + 4 <= system.size()) {
+        const quint16 code = word16(system, at);
+        const quint16 length = word16(system, at + 2);
+        at += 4;
+        if (at + length > system.size())
+            break;
+        const QByteArray data = system.mid(at, length);
+        switch (code) {
+        case 0:
+            m_contentsFile = normalizedPath(zeroTerminated(data, 0));
+            break;
+        case 2:
+            m_defaultTopic = normalizedPath(zeroTerminated(data, 0));
+            break;
+        case 3:
+            m_title = zeroTerminated(data, 0).trimmed();
+            break;
+        case 4:
+            if (data.size() >= 4)
+                m_languageId = word32(data, 0);
+            break;
+        default:
+            break;
+        }
+        at += length;
+    }
+    if (m_contentsFile == QLatin1String("/"))
+        m_contentsFile.clear();
+    if (m_defaultTopic == QLatin1String("/"))
+        m_defaultTopic.clear();
+}
+
+// #TOPICS: 16-byte entries {toc index, title offset in #STRINGS or -1, offset in #URLTBL,
+// flags}; #URLTBL: 12-byte entries {id, topic index, offset in #URLSTR}; #URLSTR: {url offset,
+// frame offset, zero-terminated local path}.
+void ChmFile::readTopics()
+{
+    const QByteArray topics = read(QStringLiteral("/#TOPICS"));
+    const QByteArray urlTable = read(QStringLiteral("/#URLTBL"));
+    const QByteArray urlStrings = read(QStringLiteral("/#URLSTR"));
+    QSet<QString> seen;
+    for (qsizetype at = 0; at + 16 <= topics.size(); at += 16) {
+        const quint32 titleOffset = word32(topics, at + 4);
+        const quint32 urlOffset = word32(topics, at + 8);
+        if (qsizetype(urlOffset) + 12 > urlTable.size())
+            continue;
+        const quint32 stringOffset = word32(urlTable, urlOffset + 8);
+        if (qsizetype(stringOffset) + 8 >= urlStrings.size())
+            continue;
+        const QString path = normalizedPath(zeroTerminated(urlStrings, stringOffset + 8));
+        if (!isPage(path) || seen.contains(path.toLower()))
+            continue;
+        seen.insert(path.toLower());
+        QString title = titleOffset == 0xffffffffu ? QString() : stringAt(titleOffset).trimmed();
+        m_topics.append({path, title});
+    }
+    if (m_topics.isEmpty()) {
+        // Files without a topic list: the pages the contents and the start page name.
+        std::vector<const std::vector<ContentsNode> *> pending{&m_contents};
+        QStringList pages;
+        if (!m_defaultTopic.isEmpty())
+            pages << m_defaultTopic;
+        while (!pending.empty()) {
+            const auto *nodes = pending.back();
+            pending.pop_back();
+            for (const ContentsNode &node : *nodes) {
+                if (!node.local.isEmpty())
+                    pages << normalizedPath(node.local);
+                pending.push_back(&node.children);
+            }
+        }
+        for (const QString &page : std::as_const(pages)) {
+            if (isPage(page) && !seen.contains(page.toLower()) && exists(page)) {
+                seen.insert(page.toLower());
+                m_topics.append({page, QString()});
+            }
+        }
+    }
+}
+
+// #IVB: the byte size of the pairs, then pairs {context id, offset of the page in #STRINGS}.
+void ChmFile::readContextMap()
+{
+    const QByteArray map = read(QStringLiteral("/#IVB"));
+    if (map.size() < 4)
+        return;
+    const qsizetype size = std::min<qsizetype>(word32(map, 0), map.size() - 4);
+    for (qsizetype at = 4; at + 8 <= 4 + size; at += 8) {
+        const auto id = qint32(word32(map, at));
+        const QString page = resolveMappedPath(stringAt(word32(map, at + 4)));
+        m_contextMap.append({id, page});
+    }
+}
+
+QString ChmFile::stringAt(quint32 offset) const
+{
+    return zeroTerminated(m_strings, qsizetype(offset));
+}
+
+// Some compilers store the page's full build path ("/home/x/help/topics/a.html"); the page is
+// the longest tail of it that names an object of the file.
+QString ChmFile::resolveMappedPath(const QString &raw) const
+{
+    QString path = raw.trimmed();
+    const qsizetype separator = path.indexOf(QLatin1String("::"));
+    if (separator >= 0)
+        path = path.mid(separator + 2);
+    QString anchor;
+    const qsizetype hash = path.indexOf(u'#');
+    if (hash >= 0) {
+        anchor = path.mid(hash);
+        path.truncate(hash);
+    }
+    const QStringList parts = normalizedPath(path).split(u'/', Qt::SkipEmptyParts);
+    for (qsizetype first = 0; first < parts.size(); ++first) {
+        const QString candidate = u'/' + parts.mid(first).join(u'/');
+        if (exists(candidate))
+            return candidate + anchor;
+    }
+    return QString();
+}
+
+QList<qint32> ChmFile::contextIds() const
+{
+    QList<qint32> ids;
+    for (const auto &entry : m_contextMap)
+        ids.append(entry.first);
+    return ids;
+}
+
+QString ChmFile::topicForContext(qint32 lContextId) const
+{
+    for (const auto &entry : m_contextMap) {
+        if (entry.first == lContextId)
+            return entry.second;
+    }
+    return QString();
+}
+
+QList<ChmFile::Topic> ChmFile::topics() const
+{
+    return m_topics;
+}
+
+QString ChmFile::topicTitle(const QString &path) const
+{
+    const QString page = normalizedPath(path);
+    for (const Topic &topic : m_topics) {
+        if (!topic.title.isEmpty() && topic.path.compare(page, Qt::CaseInsensitive) == 0)
+            return topic.title;
+    }
+    const QString title = htmlTitle(decodeHtml(read(page)));
+    if (!title.isEmpty())
+        return title;
+    return page.mid(page.lastIndexOf(u'/') + 1);
+}
+
+const QString &ChmFile::topicText(const QString &path) const
+{
+    auto it = m_textCache.find(path);
+    if (it == m_textCache.end())
+        it = m_textCache.insert(path, plainText(decodeHtml(read(path))).toCaseFolded());
+    return *it;
+}
+
+QList<ChmFile::SearchHit> ChmFile::search(const QString &query) const
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList words = query.toCaseFolded().split(blanks, Qt::SkipEmptyParts);
+    QList<SearchHit> hits;
+    if (words.isEmpty())
+        return hits;
+    for (const Topic &topic : m_topics) {
+        const QString &text = topicText(topic.path);
+        const QString title = topic.title.isEmpty() ? topicTitle(topic.path) : topic.title;
+        const QString foldedTitle = title.toCaseFolded();
+        int score = 0;
+        bool all = true;
+        for (const QString &word : words) {
+            const int inText = countWordStarts(text, word);
+            const int inTitle = countWordStarts(foldedTitle, word);
+            if (inText + inTitle == 0) {
+                all = false;
+                break;
+            }
+            score += inText + 10 * inTitle;
+        }
+        if (all)
+            hits.append({topic.path, title, score});
+    }
+    std::stable_sort(hits.begin(), hits.end(), [](const SearchHit &a, const SearchHit &b) {
+        if (a.score != b.score)
+            return a.score > b.score;
+        return a.title.localeAwareCompare(b.title) < 0;
+    });
+    return hits;
+}
+
+QString ChmFile::normalizedPath(const QString &path)
+{
+    QString page = path;
+    const qsizetype hash = page.indexOf(u'#');
+    if (hash >= 0)
+        page.truncate(hash);
+    return objectPath(page);
+}
+
+QString ChmFile::decodeHtml(const QByteArray &html)
+{
+    QStringDecoder decoder = QStringDecoder::decoderForHtml(html);
+    if (!decoder.isValid())
+        return QString::fromLatin1(html);
+    QString text = decoder(html);
+    if (decoder.hasError())
+        return QString::fromLatin1(html);
+    return text;
+}
+
+QString ChmFile::plainText(const QString &html)
+{
+    static const QRegularExpression hidden(
+            QStringLiteral("<!--.*?-->|<(script|style|head)\\b.*?</\\1\\s*>"),
+            QRegularExpression::CaseInsensitiveOption
+                    | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QString text = html;
+    text.replace(hidden, QStringLiteral(" "));
+    text.replace(tag, QStringLiteral(" "));
+    return decodeEntities(text).simplified();
+}
+
+QString ChmFile::htmlTitle(const QString &html)
+{
+    static const QRegularExpression title(QStringLiteral("<title\\b[^>]*>(.*?)</title\\s*>"),
+                                          QRegularExpression::CaseInsensitiveOption
+                                                  | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = title.match(html);
+    return m.hasMatch() ? decodeEntities(m.captured(1)).simplified() : QString();
+}
+
+// The contents file is an HTML list: each <OBJECT type="text/sitemap"> with its Name and Local
+// parameters is an entry; a <UL> after an entry holds that entry's children. </LI> is optional.
+std::vector<ChmFile::ContentsNode> ChmFile::parseSitemap(const QString &html)
+{
+    static const QRegularExpression token(
+            QStringLiteral(R"(<!--.*?-->|<\s*(/?)\s*([A-Za-z]+)([^>]*)>)"),
+            QRegularExpression::DotMatchesEverythingOption);
+    std::vector<ContentsNode> root;
+    std::vector<std::vector<ContentsNode> *> levels;
+    std::vector<ContentsNode> *lastList = nullptr; // the list that got the last entry
+    bool inEntry = false;
+    ContentsNode entry;
+
+    auto current = [&]() {
+        return levels.empty() ? &root : levels.back();
+    };
+
+    auto it = token.globalMatch(html);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const QString name = m.captured(2).toLower();
+        if (name.isEmpty())
+            continue; // comment
+        const bool closing = !m.captured(1).isEmpty();
+        if (name == QLatin1String("ul") && !closing) {
+            if (levels.empty())
+                levels.push_back(&root);
+            else if (lastList == levels.back() && !lastList->empty())
+                levels.push_back(&lastList->back().children);
+            else
+                levels.push_back(current());
+        } else if (name == QLatin1String("ul") && closing) {
+            if (!levels.empty())
+                levels.pop_back();
+            lastList = current();
+        } else if (name == QLatin1String("object") && !closing) {
+            const QString type = attributes(m.captured(3)).value(QStringLiteral("type"));
+            inEntry = type.compare(QLatin1String("text/sitemap"), Qt::CaseInsensitive) == 0;
+            entry = ContentsNode();
+        } else if (name == QLatin1String("param") && inEntry) {
+            const QHash<QString, QString> attrs = attributes(m.captured(3));
+            const QString param = attrs.value(QStringLiteral("name")).toLower();
+            const QString value = attrs.value(QStringLiteral("value"));
+            if (param == QLatin1String("name") && entry.name.isEmpty())
+                entry.name = value.trimmed();
+            else if (param == QLatin1String("local") && entry.local.isEmpty())
+                entry.local = value.trimmed();
+        } else if (name == QLatin1String("object") && closing && inEntry) {
+            inEntry = false;
+            if (entry.name.isEmpty() && entry.local.isEmpty())
+                continue;
+            if (entry.name.isEmpty())
+                entry.name = entry.local;
+            std::vector<ContentsNode> *list = current();
+            list->push_back(std::move(entry));
+            lastList = list;
+            entry = ContentsNode();
+        }
+    }
+    return root;
+}

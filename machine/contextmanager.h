@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+// The shell's connection to the context server: the current user, the one running machine
+// context with its monitors, and the requests passed on to it.
+class ContextManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ContextManager(QObject *parent = nullptr);
+    ~ContextManager() override;
+
+    // Reads the user and creates the context server; false after telling the operator why.
+    bool Initialize();
+    // Ends a running context and the server. Never raises.
+    void Terminate();
+
+    QObject *CurrentContext() const { return m_context.data(); }
+    QObject *ContextServer() const { return m_server.get(); }
+    QObject *CommonData() const { return m_commonData.get(); }
+    QString CurrentUser() const { return m_currentUser; }
+    QString CurrentMachine() const { return m_currentMachine; }
+    QString LastMachine() const { return m_lastMachine; }
+    bool MachineActive() const { return m_machineActive; }
+    void SetMachineActive(bool bActive) { m_machineActive = bActive; }
+    qint32 MonitorCount() const { return qint32(m_monitorKeys.size()); }
+    // The monitor key at a 1-based index; "" when there is none.
+    QString MonitorKey(const QVariant &vIndex) const;
+
+protected:
+    std::unique_ptr<QObject> m_server;
+    std::unique_ptr<QObject> m_commonData;
+    QPointer<QObject> m_context;
+    std::unique_ptr<QObject> m_monitor;
+    QString m_currentUser;
+    QString m_currentMachine;
+    QString m_lastMachine;
+    bool m_machineActive = false;
+    QStringList m_monitorKeys;
+};

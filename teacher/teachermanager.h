@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+
+#include <memory>
+
+class TeacherCallback;
+
+// The teacher (part-program editor and runner): made on demand, given the running context and
+// the callback object, shown and closed.
+class TeacherManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TeacherManager(QObject *parent = nullptr);
+    ~TeacherManager() override;
+
+    // Reads the teacher's settings; false after telling the operator what is missing.
+    bool Initialize();
+    // Closes a running teacher and releases the callback object. Never raises.
+    void Terminate();
+    // Asks the teacher to close and waits, pumping events, until it says it is inactive.
+    void CloseTeacher();
+
+    bool TeacherActive() const { return m_teacher != nullptr; }
+    void TeacherEditStart(const QString &sPartName) { m_currentPart = sPartName; }
+    void TeacherEditStop() { m_currentPart.clear(); }
+    void TeacherComplete();
+    QString CurrentPart() const { return m_currentPart; }
+    void MonitorMessagePost(qint16 iEvent, const QVariant &vData);
+
+    QString PartProjectLanguage() const { return m_partProjectLanguage; }
+    QString TeacherProgID() const { return m_teacherProgID; }
+    QString QuickTeach() const { return m_quickTeach; }
+    TeacherCallback *Callback() const { return m_callback.get(); }
+
+protected:
+    std::unique_ptr<QObject> m_teacher;
+    std::unique_ptr<TeacherCallback> m_callback;
+    QString m_currentPart;
+    QString m_partProjectLanguage;
+    QString m_teacherProgID;
+    QString m_quickTeach;
+};

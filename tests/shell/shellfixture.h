@@ -1,0 +1,73 @@
+#pragma once
+
+#include "frmmessagebox.h"
+#include "modmessagebox.h"
+#include "modstringres.h"
+#include "regentry.h"
+#include "regfile.h"
+#include "regstore.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+// A whole demo installation in a temporary store, with the built components registered and
+// the real string files; message boxes are answered by the fixture and recorded.
+class ShellFixture
+{
+public:
+    struct Box
+    {
+        QString text;
+        QString title;
+    };
+
+    ShellFixture()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("registry.db"));
+        qputenv("HALDORN_REGISTRY", path.toUtf8());
+        RegStore::resetInstance(path);
+        importFile(QStringLiteral(SOURCE_DIR "/demo/demo.reg.in"));
+        importFile(QStringLiteral(SOURCE_DIR "/demo/components.reg.in"));
+        modStringRes::SetProgramFolder(QStringLiteral(SOURCE_DIR "/resources/strings"));
+        modStringRes::InitResourceStrings();
+        qint32 lang = 1033;
+        modStringRes::SetResourceLanguage(lang);
+        modMessageBox::SetAnswerer([this](frmMessageBox *box) {
+            const auto *label = box->findChild<QLabel *>(QStringLiteral("lblMsg"));
+            boxes.append({label ? label->text() : QString(), box->windowTitle()});
+            return answer;
+        });
+    }
+
+    ~ShellFixture()
+    {
+        modMessageBox::SetAnswerer({});
+        modStringRes::CloseResourceStrings();
+        modStringRes::SetProgramFolder(QString());
+        RegStore::resetInstance();
+        qunsetenv("HALDORN_REGISTRY");
+    }
+
+    static QString text(qint32 id) { return modStringRes::GetResourceString(id); }
+
+    QList<Box> boxes;
+    qint16 answer = 1;
+
+private:
+    void importFile(const QString &name)
+    {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        bytes.replace("@DEMO_ROOT@", QFile::encodeName(m_dir.path()));
+        bytes.replace("@COMPONENTS@", COMPONENTS_DIR);
+        const RegFile::ParseResult parsed = RegFile::parse(bytes, name);
+        QVERIFY2(parsed.ok && parsed.skipped.isEmpty(), qPrintable(name));
+        QString error;
+        QVERIFY2(RegFile::apply(RegStore::instance(), parsed.operations, &error), qPrintable(error));
+    }
+
+    QTemporaryDir m_dir;
+};
