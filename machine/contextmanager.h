@@ -22,6 +22,18 @@ public:
     // Ends a running context and the server. Never raises.
     void Terminate();
 
+    // Starts the machine of the key ("Ortavo\\Online" or "Ortavo\\Offline"); errors are reported.
+    void StartContext(const QString &sMachineKey);
+    // Ends the running context (closing the teacher first). Never raises.
+    void StopContext();
+    // The running machine (or none) becomes the user's last machine. Errors reach the caller.
+    void SaveCurrentMachine();
+    void StartAgent(const QString &sProgID);
+    void AgentInterrupt(const QString &sProgID);
+    qint32 AgentCount();
+    void PostMonitorMessage(const QString &sMonitorKey, qint16 iId, const QVariant &vData);
+    void MachineUpdateProperties(const QString &sMachineKey);
+
     QObject *CurrentContext() const { return m_context.data(); }
     QObject *ContextServer() const { return m_server.get(); }
     QObject *CommonData() const { return m_commonData.get(); }

@@ -1,10 +1,9 @@
 #include "formmain.h"
 
-#include "formabout.h"
+#include "commands.h"
 #include "helpids.h"
 #include "modglobals.h"
 #include "modhelp.h"
-#include "modmessagebox.h"
 #include "modstartup.h"
 #include "modstringres.h"
 #include "modutilities.h"
@@ -60,7 +59,7 @@ FormMain::FormMain(QWidget *parent)
         label->setObjectName(QStringLiteral("lblInfo%1").arg(i));
         lblInfo.append(label);
     }
-    buildCommandTable();
+    modCommands::RegisterCommands(*this);
 }
 
 FormMain::~FormMain()
@@ -145,40 +144,6 @@ void FormMain::CommandProcess()
 void FormMain::SetCommand(const QString &sWord, CommandWork work)
 {
     m_commands.insert(sWord.toUpper(), std::move(work));
-}
-
-void FormMain::buildCommandTable()
-{
-    const auto keepGoing = [](const std::function<void()> &f) {
-        return [f](const QString &) {
-            f();
-            return true;
-        };
-    };
-    SetCommand(QStringLiteral("TERMINATE"), [this](const QString &) { return !ExitShell(true); });
-    SetCommand(QStringLiteral("HARDTERMINATE"), [this](const QString &) { return !ExitShell(false); });
-    SetCommand(QStringLiteral("SHOW"), keepGoing([this] { ShowShell(); }));
-    SetCommand(QStringLiteral("CMD_SENDBACK"), keepGoing([this] { SendToBack(); }));
-    SetCommand(QStringLiteral("ABOUT"), keepGoing([this] {
-                   FormAbout about(this);
-                   about.ShowAbout();
-               }));
-    SetCommand(QStringLiteral("CMDHELPCONTENTS"), keepGoing([this] {
-                   modHelp::ShowHelpContext(this, IDH_HELP_WELCOME);
-                   modHelp::ShowHelpContents(this);
-               }));
-    SetCommand(QStringLiteral("CMDHELPSEARCH"), keepGoing([this] { modHelp::ShowHelpSearch(this); }));
-    SetCommand(QStringLiteral("CMDHELPHOWTO"), keepGoing([this] { modHelp::ShowHelpOnHelp(this); }));
-}
-
-bool FormMain::ExitShell(bool bAsk)
-{
-    if (bAsk
-        && modMessageBox::ShowMessage(GetResourceString(42177), 36, GetResourceString(42178)) == 7) {
-        return false;
-    }
-    modStartup::EndShell();
-    return true;
 }
 
 void FormMain::ShowShell()

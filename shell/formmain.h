@@ -36,8 +36,6 @@ public:
     // Adds or replaces a word of the command table.
     void SetCommand(const QString &sWord, CommandWork work);
 
-    // Asks before exiting when bAsk; true when the shell ended.
-    bool ExitShell(bool bAsk);
     void ShowShell();
     void SendToBack();
 
@@ -48,7 +46,6 @@ protected:
 private:
     void Load();
     void CommandProcess();
-    void buildCommandTable();
     void layoutWindow();
 
     QLabel *lblTitle = nullptr;
