@@ -28,3 +28,19 @@ function(zelk_add_test name)
   set(env "QT_QPA_PLATFORM=offscreen")
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
 endfunction()
+
+# zelk_add_shell_test(name [SOURCES ...]): a GUI test of the whole shell on a demo store with the
+# built components registered (tests/shell/shellfixture.h).
+function(zelk_add_shell_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  if(NOT ARG_SOURCES)
+    set(ARG_SOURCES ${name}.cpp)
+  endif()
+  zelk_add_test(${name} SOURCES ${ARG_SOURCES} DEPENDS shell regfile GUI)
+  target_include_directories(${name} PRIVATE
+    ${PROJECT_SOURCE_DIR}/tests/common ${PROJECT_SOURCE_DIR}/tests/shell)
+  target_compile_definitions(${name} PRIVATE
+    SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    COMPONENTS_DIR="${PROJECT_BINARY_DIR}/components")
+  add_dependencies(${name} zelk_components)
+endfunction()

@@ -13,4 +13,12 @@ void RegisterCommands(FormMain &form);
 // Asks first when bAsk; true when the shell ended.
 bool ExitShell(bool bAsk);
 
+// Stops the running machine and starts the one of the key, which becomes the last machine.
+void StartMachine(const QString &sMachineKey);
+void StopMachine();
+void ShowAgentOnTop();
+void ReturnToTeacher(FormMain &form);
+void InterruptAgent(const QString &sName);
+void EditMachineProperties(FormMain &form);
+
 } // namespace modCommands

@@ -1,6 +1,8 @@
 #include "dialogbase.h"
 
+#include "modstartup.h"
 #include "modstringres.h"
+#include "shellerror.h"
 #include "modutilities.h"
 
 #include <QAbstractButton>
@@ -54,7 +56,12 @@ void DialogBase::load()
             w->setAccessibleName(QString(text).remove(u'&'));
     }
     loadTexts();
-    m_screenRes.InitializeForScreen();
+    try {
+        m_screenRes.InitializeForScreen();
+    } catch (const ShellError &e) {
+        // The dialog still opens, sized for the screen; the operator learns what failed.
+        modStartup::ReportError(e);
+    }
     m_screenRes.SetAllCommands(this);
     m_screenRes.SetAllLabels(this);
     layoutControls();

@@ -1,7 +1,11 @@
 #include "formmain.h"
 
 #include "commands.h"
+#include "drawnbutton.h"
+#include "formshowmonitor.h"
 #include "helpids.h"
+#include "mainlayout.h"
+#include "maintoolbar.h"
 #include "modglobals.h"
 #include "modhelp.h"
 #include "modstartup.h"
@@ -9,33 +13,26 @@
 #include "modutilities.h"
 #include "screenres.h"
 #include "shellerror.h"
+#include "sidebar.h"
+#include "sidebarframe.h"
+#include "sidebarmenus.h"
+#include "statusbar.h"
+#include "statuspanel.h"
 
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QVBoxLayout>
+#include <QTimer>
 
 using modStringRes::GetResourceString;
 
 namespace {
 
-constexpr int InfoLabels = 23;
-
-// Captions of the status labels 0 to 22.
-qint32 infoCaptionId(int i)
-{
-    if (i == 0)
-        return 42181;
-    if (i == 1)
-        return 42180;
-    if (i <= 16)
-        return 42180 + i;
-    return 42180 + i; // 17 -> 42197, 18..22 -> 42198..42202
-}
+constexpr int HelpTipDelay = 125;
+constexpr int MinCaptionPointSize = 7;
 
 } // namespace
 
@@ -44,21 +41,76 @@ FormMain::FormMain(QWidget *parent)
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("Zelk Set Up"));
+    setMouseTracking(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xe6, 0xeb, 0xf0));
+    setPalette(pal);
+    setAutoFillBackground(true);
 
     lblTitle = new QLabel(this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setAlignment(Qt::AlignCenter);
+    QFont titleFont = lblTitle->font();
+    titleFont.setPointSize(18);
+    lblTitle->setFont(titleFont);
+    QPalette titlePalette = lblTitle->palette();
+    titlePalette.setColor(QPalette::WindowText, QColor(0x1c, 0x35, 0x50));
+    lblTitle->setPalette(titlePalette);
+    lblTitle->setAttribute(Qt::WA_NoMousePropagation);
+    lblTitle->hide();
 
     cmdPost = new QPushButton(this);
     cmdPost->setObjectName(QStringLiteral("cmdPost"));
     cmdPost->hide();
     connect(cmdPost, &QPushButton::clicked, this, &FormMain::CommandProcess);
 
-    for (int i = 0; i < InfoLabels; ++i) {
-        auto *label = new QLabel(this);
-        label->setObjectName(QStringLiteral("lblInfo%1").arg(i));
-        lblInfo.append(label);
-    }
+    tmrHelpTipTimer = new QTimer(this);
+    tmrHelpTipTimer->setObjectName(QStringLiteral("tmrHelpTipTimer"));
+    connect(tmrHelpTipTimer, &QTimer::timeout, this, &FormMain::tmrHelpTipTimer_Timer);
+
+    m_toolbar = new MainToolbar(this, m_gesture);
+    // Errors must not leave an event handler: a menu that cannot be built is reported, a help
+    // tip that cannot be read is skipped.
+    connect(m_toolbar, &MainToolbar::selectMenu, this, [this](qint16 n) {
+        try {
+            SelectMenu(n);
+        } catch (const ShellError &e) {
+            modStartup::ReportError(e);
+        }
+    });
+    connect(m_toolbar, &MainToolbar::helpTip, this, [this](qint32 lId) {
+        try {
+            HelpTips(GetResourceString(lId));
+        } catch (const ShellError &) {
+        }
+    });
+
+    m_sidebar = new Sidebar(this, this);
+    connect(m_sidebar, &Sidebar::boxPressed, this, [this] { m_gesture.SidebarPressed(); });
+    m_sidebar->Frame()->installEventFilter(this);
+
+    // The panel gives the hosts' help tips; their moves must not reach the window's background.
+    picStatusHost = new QWidget(this);
+    picStatusHost->setObjectName(QStringLiteral("picStatusHost"));
+    picStatusHost->setAttribute(Qt::WA_NoMousePropagation);
+    picStatusHost->hide();
+    picInfoHost = new QWidget(this);
+    picInfoHost->setObjectName(QStringLiteral("picInfoHost"));
+    picInfoHost->setAttribute(Qt::WA_NoMousePropagation);
+    picInfoHost->hide();
+
+    pnl3dStatusBar = new StatusBar(this);
+    pnl3dStatusBar->setObjectName(QStringLiteral("pnl3dStatusBar"));
+    connect(pnl3dStatusBar, &StatusBar::helpTip, this, &FormMain::HelpTips);
+
+    m_statusPanel = new StatusPanel(
+            picStatusHost, picInfoHost, [this](const QString &sCmd) { PostCommand(sCmd); }, this);
+    connect(m_statusPanel, &StatusPanel::helpTip, this, &FormMain::HelpTips);
+    connect(m_statusPanel,
+            &StatusPanel::statusPictureClicked,
+            this,
+            &FormMain::statusPicturePressed);
+
     modCommands::RegisterCommands(*this);
 }
 
@@ -68,15 +120,31 @@ FormMain::~FormMain()
         gFormMain = nullptr;
 }
 
+const ScreenRes &FormMain::screenRes()
+{
+    if (gScreenRes)
+        return *gScreenRes;
+    // Without start-up's scaling object (tests), scale for the screen as start-up would.
+    if (!m_ownScreenRes) {
+        m_ownScreenRes = std::make_unique<ScreenRes>();
+        m_ownScreenRes->InitializeForScreen();
+        m_ownScreenRes->SetXAspect(1.18f);
+        m_ownScreenRes->SetYAspect(1.3f);
+    }
+    return *m_ownScreenRes;
+}
+
 bool FormMain::Initialize()
 {
     try {
         m_currentMenu = 1;
+        m_sidebar->ClearSidebar();
         Load();
-        layoutWindow();
         if (QScreen *screen = QGuiApplication::primaryScreen())
             setGeometry(screen->geometry());
         showMaximized();
+        MachineStart(false);
+        UpdateUserSettings();
         return true;
     } catch (const ShellError &e) {
         modStartup::ReportError(e);
@@ -89,38 +157,222 @@ void FormMain::Load()
     modStringRes::SetFormFont(this);
     lblTitle->setText(GetResourceString(42272));
     lblTitle->setAccessibleName(lblTitle->text());
-    for (int i = 0; i < InfoLabels; ++i) {
-        lblInfo[i]->setText(GetResourceString(infoCaptionId(i)));
-        lblInfo[i]->setAccessibleName(lblInfo[i]->text());
-    }
+    for (int i = 0; i < MainToolbar::Buttons; ++i)
+        m_toolbar->SetCaption(i, GetResourceString(SidebarMenus::ToolbarCaptionId(i)));
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    applyButtonMetrics((screen ? screen->geometry().width() : 640) / MainToolbar::Buttons);
     setProperty("HelpContextID", IDH_MAIN_WINDOW);
+    SelectMenu(1);
+}
+
+void FormMain::applyButtonMetrics(int iToolbarWidthPx)
+{
+    const ScreenRes &res = screenRes();
+    const int heightPx = res.Pixels(res.CmdButtonHeight());
+    const int sidebarWidthPx = res.Pixels(res.CmdButtonWidth());
+
+    // Every caption of both bars must fit its button in two lines, in any language: bold at
+    // the size the buttons suggest if it fits, else regular, else a point smaller.
+    QStringList toolbarCaptions;
+    for (int i = 0; i < MainToolbar::Buttons; ++i)
+        toolbarCaptions << m_toolbar->Caption(i);
+    QStringList sidebarCaptions;
+    for (qint16 n = 0; n < MainToolbar::Buttons; ++n) {
+        for (const SidebarMenus::Row &row : SidebarMenus::Menu(n))
+            sidebarCaptions << GetResourceString(row.lCaption);
+    }
+    const auto fits = [&](const QFont &f) {
+        for (const QString &caption : std::as_const(toolbarCaptions)) {
+            if (!DrawnButton::CaptionFits(f, caption, iToolbarWidthPx, 2))
+                return false;
+        }
+        for (const QString &caption : std::as_const(sidebarCaptions)) {
+            if (!DrawnButton::CaptionFits(f, caption, sidebarWidthPx, 2))
+                return false;
+        }
+        return true;
+    };
+    QFont font = this->font();
+    bool found = false;
+    for (int size = MainLayout::ButtonFontPointSize(heightPx, res.CmdButtonFontSize());
+         size >= MinCaptionPointSize && !found;
+         --size) {
+        font.setPointSize(size);
+        for (bool bold : {true, false}) {
+            font.setBold(bold);
+            if (fits(font)) {
+                found = true;
+                break;
+            }
+        }
+    }
+    if (!found) { // the smallest legible size, wrapped as it must be
+        font.setPointSize(MinCaptionPointSize);
+        font.setBold(false);
+    }
+
+    const int imageSize = MainLayout::ImageSize(heightPx, QFontMetrics(font).lineSpacing());
+    m_toolbar->SetMetrics(font, imageSize);
+    m_sidebar->SetMetrics(res.CmdButtonWidth(),
+                          res.CmdButtonHeight(),
+                          res.ScreenTwips(),
+                          res.ScreenTwips(),
+                          font,
+                          imageSize);
+    for (int i = 0; i < MainToolbar::Buttons; ++i)
+        m_toolbar->Button(i)->resize(m_toolbar->Button(i)->width(), heightPx);
 }
 
 void FormMain::layoutWindow()
 {
-    const ScreenRes *res = gScreenRes;
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    QFont titleFont = lblTitle->font();
-    titleFont.setPointSize(res ? res->TitleFontSize() : 18);
-    titleFont.setBold(true);
-    lblTitle->setFont(titleFont);
-    lblTitle->setStyleSheet(QStringLiteral("background:#1f3b57;color:white;padding:8px;"));
-    layout->addWidget(lblTitle);
-    auto *grid = new QGridLayout;
-    grid->setContentsMargins(24, 16, 24, 16);
-    for (int i = 0; i < InfoLabels; ++i) {
-        QFont f = lblInfo[i]->font();
-        f.setPointSize(res ? res->LabelFontSize() : 10);
-        lblInfo[i]->setFont(f);
-        grid->addWidget(lblInfo[i], i % 12, i / 12);
+    const ScreenRes &res = screenRes();
+    MainLayout::Input in;
+    in.twipsX = res.ScreenTwips();
+    in.twipsY = res.ScreenTwips();
+    in.innerWidth = width() * in.twipsX;
+    in.innerHeight = height() * in.twipsY;
+    in.buttonWidth = res.CmdButtonWidth();
+    in.buttonHeight = res.CmdButtonHeight();
+    in.titleHeight = lblTitle->sizeHint().height() * in.twipsY;
+    const int statusBarHeight = pnl3dStatusBar->sizeHint().height();
+    in.statusBarHeight = statusBarHeight * in.twipsY;
+    const MainLayout layout(in);
+    applyButtonMetrics(int(layout.ToolbarButtonWidth() / in.twipsX));
+    auto px = [&in](const QRectF &twips) {
+        return MainLayout::Pixels(twips, in.twipsX, in.twipsY);
+    };
+
+    for (int i = 0; i < MainToolbar::Buttons; ++i) {
+        m_toolbar->Button(i)->setGeometry(px(layout.ToolbarButton(i)));
+        m_toolbar->Button(i)->show();
     }
-    layout->addLayout(grid);
-    layout->addStretch(1);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xe8, 0xed, 0xf2));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    m_sidebar->Frame()->setGeometry(px(layout.SideBarFrame()));
+    m_sidebar->ArrangeSidebar();
+    lblTitle->setGeometry(px(layout.Title()));
+    picStatusHost->setGeometry(px(layout.StatusHost()));
+    picInfoHost->setGeometry(px(layout.InfoHost()));
+    pnl3dStatusBar->setGeometry(0, height() - statusBarHeight, width(), statusBarHeight);
+    m_statusPanel->Relayout();
+    picInfoHost->show();
+    picStatusHost->show();
+    lblTitle->show();
+    pnl3dStatusBar->show();
+    // A closed menu stays closed: the frame shows only while a menu is open.
+    if (m_sidebar->ButtonsInUse() > 0)
+        m_sidebar->Frame()->show();
+}
+
+void FormMain::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (isMinimized())
+        return;
+    try {
+        layoutWindow();
+    } catch (const ShellError &e) {
+        modStartup::ReportError(e);
+    }
+}
+
+void FormMain::SelectMenu(qint16 iMenu)
+{
+    if (iMenu >= MainToolbar::Buttons)
+        return;
+    m_toolbar->PressOnly(iMenu);
+    if (iMenu < 0) {
+        m_sidebar->ClearSidebar();
+        m_sidebar->Frame()->hide();
+        return;
+    }
+    if (iMenu == SidebarMenus::TeacherButton) {
+        PostCommand(QStringLiteral("SHOWTEACHER"));
+        m_toolbar->Release(iMenu);
+        return;
+    }
+    m_sidebar->ClearSidebar();
+    for (const SidebarMenus::Row &row : SidebarMenus::Menu(iMenu)) {
+        m_sidebar->AddSidebarButton(row.nImage,
+                                    GetResourceString(row.lCaption),
+                                    QString::fromLatin1(row.sCommand),
+                                    row.nTop,
+                                    row.nLeft,
+                                    GetResourceString(row.lHelpTip));
+    }
+    m_sidebar->Frame()->SetCaption(m_toolbar->Caption(iMenu));
+    m_sidebar->Frame()->show();
+    m_sidebar->ArrangeSidebar();
+    m_currentMenu = iMenu;
+}
+
+void FormMain::HelpTips(const QString &sTip)
+{
+    if (sTip == m_helpTipTag)
+        return;
+    m_helpTipTag = sTip;
+    tmrHelpTipTimer->setInterval(HelpTipDelay);
+    tmrHelpTipTimer->start();
+}
+
+void FormMain::tmrHelpTipTimer_Timer()
+{
+    tmrHelpTipTimer->stop();
+    pnl3dStatusBar->SetHelpLine(m_helpTipTag);
+}
+
+void FormMain::statusPicturePressed()
+{
+    if (!m_gesture.StatusPicturePressed())
+        return;
+    // The list is a modal dialog: open it once the press has been handled.
+    QTimer::singleShot(0, this, [] {
+        try {
+            modShowMonitor::ShowMonitor();
+        } catch (...) {
+        }
+    });
+}
+
+void FormMain::mouseMoveEvent(QMouseEvent *event)
+{
+    HelpTips(QString());
+    QWidget::mouseMoveEvent(event);
+}
+
+bool FormMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove) {
+        if (watched == m_sidebar->Frame()) {
+            HelpTips(QStringLiteral(" "));
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FormMain::MachineStart(bool bStart)
+{
+    m_statusPanel->MachineStart(bStart);
+}
+
+void FormMain::MachineStatus(qint16 iState, bool bActive)
+{
+    m_statusPanel->MachineStatus(iState, bActive);
+}
+
+void FormMain::MachineAgentChange(bool bAgent)
+{
+    m_statusPanel->MachineAgentChange(bAgent);
+}
+
+void FormMain::UpdateMachineSettings()
+{
+    m_statusPanel->UpdateMachineSettings();
+}
+
+void FormMain::UpdateUserSettings()
+{
+    m_statusPanel->UpdateUserSettings();
 }
 
 void FormMain::PostCommand(const QString &sCmd)
@@ -131,6 +383,10 @@ void FormMain::PostCommand(const QString &sCmd)
 
 void FormMain::CommandProcess()
 {
+    // The window is going away with the shell: a click still queued must not start work on
+    // managers that are already released.
+    if (m_unloading)
+        return;
     m_queue.Process(
             [this](const Command &command) {
                 const auto it = m_commands.constFind(command.word);
@@ -150,6 +406,7 @@ void FormMain::ShowShell()
 {
     activateWindow();
     setFocus();
+    SelectMenu(0);
     // On top once, without staying there.
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     show();
@@ -166,6 +423,7 @@ void FormMain::SendToBack()
 void FormMain::Unload()
 {
     m_unloading = true;
+    m_sidebar->ClearSidebar();
     close();
 }
 

@@ -1,17 +1,27 @@
 #pragma once
 
 #include "commandqueue.h"
+#include "monitorgesture.h"
 
 #include <QHash>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+class MainToolbar;
 class QLabel;
 class QPushButton;
+class QTimer;
+class ScreenRes;
+class Sidebar;
+class StatusBar;
+class StatusPanel;
 
-// The main window: borderless and maximised, it takes every command word through PostCommand
-// and runs them from its own event loop, one at a time.
+// The main window: borderless and maximised, a toolbar of eight buttons that open the menus of
+// the sidebar, the machine status panel and a status bar with the help line. Every piece of
+// work arrives as a command word through PostCommand and runs from the window's own event
+// loop, one at a time.
 class FormMain : public QWidget
 {
     Q_OBJECT
@@ -36,21 +46,58 @@ public:
     // Adds or replaces a word of the command table.
     void SetCommand(const QString &sWord, CommandWork work);
 
+    // Focus, the exit menu, and the window brought to the top without staying there.
     void ShowShell();
     void SendToBack();
+
+    // Presses toolbar button iMenu (0 to 7) and opens its menu; below 0 closes the sidebar.
+    // Button 6 posts SHOWTEACHER instead and leaves the sidebar as it was.
+    void SelectMenu(qint16 iMenu);
+    // The menu opened last (never 6).
+    qint16 CurrentMenu() const { return m_currentMenu; }
+    // Shows sTip in the help line once the pointer has rested for a moment.
+    Q_INVOKABLE void HelpTips(const QString &sTip);
+
+    // The machine status panel.
+    void MachineStart(bool bStart);
+    void MachineStatus(qint16 iState, bool bActive);
+    void MachineAgentChange(bool bAgent);
+    void UpdateMachineSettings();
+    void UpdateUserSettings();
+
+    MainToolbar *Toolbar() const { return m_toolbar; }
+    Sidebar *SideBar() const { return m_sidebar; }
+    StatusPanel *Panel() const { return m_statusPanel; }
+    const MonitorGesture &Gesture() const { return m_gesture; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Load();
     void CommandProcess();
     void layoutWindow();
+    void applyButtonMetrics(int iToolbarWidthPx);
+    void statusPicturePressed();
+    void tmrHelpTipTimer_Timer();
+    const ScreenRes &screenRes();
 
     QLabel *lblTitle = nullptr;
     QPushButton *cmdPost = nullptr;
-    QList<QLabel *> lblInfo;
+    QWidget *picStatusHost = nullptr;
+    QWidget *picInfoHost = nullptr;
+    StatusBar *pnl3dStatusBar = nullptr;
+    QTimer *tmrHelpTipTimer = nullptr;
+    QString m_helpTipTag;
+    MonitorGesture m_gesture;
+    MainToolbar *m_toolbar = nullptr;
+    Sidebar *m_sidebar = nullptr;
+    StatusPanel *m_statusPanel = nullptr;
+    std::unique_ptr<ScreenRes> m_ownScreenRes;
     CommandQueue m_queue;
     QHash<QString, CommandWork> m_commands;
     qint16 m_currentMenu = 1;

@@ -2,6 +2,7 @@
 
 #include "contextmanager.h"
 #include "dialogbase.h"
+#include "formkeyboard.h"
 #include "formmain.h"
 #include "formsplash.h"
 #include "modglobals.h"
@@ -124,6 +125,15 @@ bool StartShell()
         modHelp::SetNotifier([](const QString &sText, qint16 iOptions, const QString &sTitle) {
             modMessageBox::ShowMessage(sText, iOptions, sTitle);
         });
+        modHelp::SetTextInput([](const QString &sPrompt, const QString &sText) {
+            try {
+                FormKeyboard keyboard(QApplication::activeWindow());
+                return keyboard.InputString(sPrompt, sText, -1);
+            } catch (const ShellError &error) {
+                ReportError(error);
+                return sText;
+            }
+        });
         modHelp::InitHelp(gLanguage, QStringLiteral("Tq"));
         DialogBase::SetHelpHandler([](QWidget *w, qint32 id) { modHelp::ShowHelpContext(w, id); });
 
@@ -143,6 +153,8 @@ bool StartShell()
         gFormMain = new FormMain;
         if (!gFormMain->Initialize())
             return false;
+        if (!gContextManager->LastMachine().isEmpty())
+            gContextManager->StartContext(gContextManager->LastMachine());
         return true;
     } catch (const ShellError &e) {
         ReportError(e);
@@ -172,6 +184,11 @@ void EndShell()
     } catch (...) {
     }
     PumpEvents(1000);
+    try {
+        if (gContextManager && gContextManager->CurrentContext())
+            gContextManager->StopContext();
+    } catch (...) {
+    }
     try {
         if (gContextManager) {
             ContextManager *context = gContextManager;

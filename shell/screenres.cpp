@@ -72,6 +72,12 @@ void ScreenRes::Initialize(qint16 iScreenWidth, qint16 iScreenTwips)
     m_xAspect = 1.0f;
     m_yAspect = 1.0f;
     m_scaleFactor = float(m_screenWidthPix) / 640.0f * float(iScreenTwips) / 15.0f;
+    // The sizes come first: when the context question below fails, they are already right.
+    m_baseButtonHeight = RoundEven(540.0 * m_scaleFactor);
+    m_baseButtonWidth = RoundEven(825.0 * m_scaleFactor);
+    m_basePicButtonHeight = RoundEven(840.0 * m_scaleFactor);
+    m_basePicButtonWidth = RoundEven(2400.0 * m_scaleFactor);
+    m_touchScreen = true;
     if (m_screenWidthPix <= 640) {
         m_cmdButtonFontSize = 8;
         m_titleFontSize = 18;
@@ -92,11 +98,6 @@ void ScreenRes::Initialize(qint16 iScreenWidth, qint16 iScreenTwips)
             m_labelFontSize = 10;
         }
     }
-    m_baseButtonHeight = RoundEven(540.0 * m_scaleFactor);
-    m_baseButtonWidth = RoundEven(825.0 * m_scaleFactor);
-    m_basePicButtonHeight = RoundEven(840.0 * m_scaleFactor);
-    m_basePicButtonWidth = RoundEven(2400.0 * m_scaleFactor);
-    m_touchScreen = true;
 }
 
 void ScreenRes::InitializeForScreen()

@@ -1,6 +1,9 @@
 #include "teachermanager.h"
 
 #include "automation.h"
+#include "contextmanager.h"
+#include "modglobals.h"
+#include "modutilities.h"
 #include "modmessagebox.h"
 #include "modstartup.h"
 #include "modstringres.h"
@@ -104,4 +107,105 @@ void TeacherManager::Terminate()
     }
     m_teacher.reset();
     m_callback.reset();
+}
+
+namespace {
+
+void notice(qint32 lId, qint16 iOptions = 0)
+{
+    modMessageBox::ShowMessage(GetResourceString(lId), iOptions, GetResourceString(42050));
+}
+
+} // namespace
+
+bool TeacherManager::ReadyToEditPart()
+{
+    try {
+        if (!gContextManager || !gContextManager->MachineActive())
+            return false;
+        if (m_teacher)
+            return Automation::GetProperty(m_teacher.get(), "ReadyToClose").toBool();
+        QObject *context = gContextManager->CurrentContext();
+        return context && Automation::GetProperty(context, "AgentCount").toInt() <= 0;
+    } catch (const ShellError &) {
+        return false;
+    }
+}
+
+bool TeacherManager::StartTeacher()
+{
+    try {
+        if (!ReadyToEditPart()) {
+            notice(42266);
+            return false;
+        }
+        if (!m_teacher) {
+            m_teacher.reset(Automation::CreateObject(m_teacherProgID));
+            QObject *context = gContextManager ? gContextManager->CurrentContext() : nullptr;
+            const bool ok = Automation::CallByName(m_teacher.get(),
+                                                   "Initialize",
+                                                   {QVariant::fromValue(context),
+                                                    QVariant::fromValue<QObject *>(m_callback.get())})
+                                    .toBool();
+            if (!ok) {
+                notice(42409, 16);
+                m_teacher.reset();
+                return false;
+            }
+            return true;
+        }
+        if (!m_currentPart.isEmpty())
+            return true;
+        if (Automation::GetProperty(m_teacher.get(), "ReadyToClose").toBool())
+            Automation::CallByName(m_teacher.get(), "ClosePart");
+        return false;
+    } catch (const ShellError &e) {
+        modStartup::ReportError(e);
+        return false;
+    }
+}
+
+void TeacherManager::AutoTeach()
+{
+    if (m_teacher) {
+        Automation::CallByName(m_teacher.get(), "ShowForm");
+        return;
+    }
+    modStartup::PumpEvents(250);
+    QElapsedTimer waited;
+    waited.start();
+    while (!ReadyToEditPart() && waited.elapsed() < ReadyWaitMs)
+        modStartup::PumpEvents(100);
+
+    const QString info = m_quickTeach + QLatin1String("/partinfo.ini");
+    if (modUtilities::FileExists(info)
+        && modUtilities::ReadIni(info, QStringLiteral("Part"), QStringLiteral("Language"))
+                   != m_partProjectLanguage) {
+        notice(42265);
+        return;
+    }
+    if (!StartTeacher())
+        return;
+    RegEntry reg;
+    reg.OpenKey(QStringLiteral("Ortavo\\Settings"));
+    const QString mode = reg.GetString(QStringLiteral("LastMode"));
+    if (mode == QLatin1String("Program"))
+        Automation::CallByName(m_teacher.get(), "EditPart", {info});
+    else if (mode == QLatin1String("Run"))
+        Automation::CallByName(m_teacher.get(), "RunMode");
+    else
+        Automation::CallByName(m_teacher.get(), "Measure");
+}
+
+bool TeacherManager::ShowTeacher()
+{
+    try {
+        if (m_teacher && gContextManager && gContextManager->MachineActive()) {
+            Automation::CallByName(m_teacher.get(), "TeacherShow");
+            return true;
+        }
+        notice(42176);
+    } catch (...) {
+    }
+    return false;
 }

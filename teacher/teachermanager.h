@@ -24,6 +24,15 @@ public:
     void Terminate();
     // Asks the teacher to close and waits, pumping events, until it says it is inactive.
     void CloseTeacher();
+    // Opens the teacher on the quick-teach part in the last mode, once the machine is free.
+    void AutoTeach();
+    // Makes sure a teacher runs and is free; false after telling the operator why.
+    bool StartTeacher();
+    // Brings the teacher to the front; false (after a notice) without a teacher or machine.
+    bool ShowTeacher();
+    bool ReadyToEditPart();
+    // Longest wait in AutoTeach for the machine to become free; the start is refused after it.
+    static constexpr int ReadyWaitMs = 30000;
 
     bool TeacherActive() const { return m_teacher != nullptr; }
     void TeacherEditStart(const QString &sPartName) { m_currentPart = sPartName; }

@@ -1,10 +1,12 @@
 #include "contextserver.h"
 
+#include "hoststore.h"
 #include "machinecontext.h"
+#include "modstringres.h"
 #include "regentry.h"
-#include "shellerror.h"
 
 #include <QHash>
+#include <QPointer>
 
 namespace {
 
@@ -12,7 +14,8 @@ struct ServerState
 {
     QHash<QString, QPointer<MachineContext>> contexts; // by upper-cased machine key
     QString product;
-    int language = 1033;
+    qint32 language = 1033;
+    qint32 lastHandle = 0;
 };
 
 ServerState &serverState()
@@ -21,14 +24,23 @@ ServerState &serverState()
     return s;
 }
 
+// A context that has ended is gone even before it is deleted.
+MachineContext *running(const QPointer<MachineContext> &context)
+{
+    return context && !context->terminated() ? context.data() : nullptr;
+}
+
 } // namespace
 
 ContextServer::ContextServer(QObject *parent)
     : QObject(parent)
-{}
+{
+    HostStore::follow();
+}
 
 void ContextServer::Startup(const QString &sProduct)
 {
+    HostStore::follow();
     serverState().product = sProduct;
 }
 
@@ -39,32 +51,53 @@ int ContextServer::language() const
 
 void ContextServer::setLanguage(int lLanguage)
 {
-    serverState().language = lLanguage;
+    qint32 language = lLanguage;
+    // The monitors' captions follow the shell's language.
+    modStringRes::InitResourceStrings();
+    modStringRes::SetResourceLanguage(language);
+    serverState().language = language;
 }
 
 QObject *ContextServer::CreateContext(const QString &sMachineKey, const QString &sUserKey)
 {
+    HostStore::follow();
     ServerState &s = serverState();
     const QString id = sMachineKey.toUpper();
-    if (QPointer<MachineContext> running = s.contexts.value(id))
-        return running.data();
+    if (MachineContext *context = running(s.contexts.value(id)))
+        return context;
     RegEntry reg;
-    // A machine the store does not know cannot be started; the caller gets nothing.
-    if (sMachineKey.isEmpty() || !reg.TestKey(sMachineKey) || !reg.TestKey(sUserKey))
+    // A machine or user the store does not know cannot be started; the caller gets nothing.
+    if (sMachineKey.isEmpty() || sUserKey.isEmpty() || !reg.TestKey(sMachineKey)
+        || !reg.TestKey(sUserKey)) {
         return nullptr;
-    auto *context = new MachineContext(sMachineKey, sUserKey);
+    }
+    auto *context = new MachineContext(sMachineKey, sUserKey, ++s.lastHandle, s.language);
     s.contexts.insert(id, context);
     return context;
 }
 
 QObject *ContextServer::GetContext(const QString &sMachineKey)
 {
-    return serverState().contexts.value(sMachineKey.toUpper()).data();
+    return running(serverState().contexts.value(sMachineKey.toUpper()));
+}
+
+QObject *ContextServer::ContextOfHandle(const QVariant &vHandle)
+{
+    bool ok = false;
+    const qint32 handle = vHandle.toInt(&ok);
+    if (!ok)
+        return nullptr;
+    for (MachineContext *context : runningContexts()) {
+        if (context->commonDataHandle().toInt() == handle)
+            return context;
+    }
+    return nullptr;
 }
 
 void ContextServer::MachinePropertiesUpdated(const QString &sMachineKey)
 {
-    if (MachineContext *context = serverState().contexts.value(sMachineKey.toUpper()))
+    HostStore::follow();
+    if (MachineContext *context = running(serverState().contexts.value(sMachineKey.toUpper())))
         context->reloadProperties();
 }
 
@@ -82,8 +115,8 @@ QList<MachineContext *> ContextServer::runningContexts()
 {
     QList<MachineContext *> list;
     for (const QPointer<MachineContext> &context : std::as_const(serverState().contexts)) {
-        if (context)
-            list.append(context);
+        if (MachineContext *c = running(context))
+            list.append(c);
     }
     return list;
 }

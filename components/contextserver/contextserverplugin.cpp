@@ -1,7 +1,9 @@
+#include "agent.h"
 #include "automation.h"
 #include "contextserver.h"
+#include "hoststore.h"
 
-// Makes the context server's objects for the class ids its registration names.
+// Makes the context server and the alignment agents for the class ids their registrations name.
 class ContextServerPlugin : public QObject, public Automation::ComponentFactory
 {
     Q_OBJECT
@@ -11,9 +13,20 @@ class ContextServerPlugin : public QObject, public Automation::ComponentFactory
 public:
     QObject *createObject(const QString &sClassId) override
     {
-        if (sClassId.compare(QLatin1String("{5E1A7C02-3B44-4C1D-9A70-2D0C6B1F8E01}"), Qt::CaseInsensitive) == 0)
+        HostStore::follow();
+        if (is(sClassId, "{5E1A7C02-3B44-4C1D-9A70-2D0C6B1F8E01}"))
             return new ContextServer;
+        if (is(sClassId, "{5E1A7C02-3B44-4C1D-9A70-2D0C6B1F8E50}"))
+            return new Agent(Agent::FixtureAlignment);
+        if (is(sClassId, "{5E1A7C02-3B44-4C1D-9A70-2D0C6B1F8E51}"))
+            return new Agent(Agent::UserAlignment);
         return nullptr;
+    }
+
+private:
+    static bool is(const QString &sClassId, const char *id)
+    {
+        return sClassId.compare(QLatin1String(id), Qt::CaseInsensitive) == 0;
     }
 };
 

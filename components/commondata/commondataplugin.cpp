@@ -1,0 +1,21 @@
+#include "automation.h"
+#include "commondata.h"
+#include "hoststore.h"
+
+class CommonDataPlugin : public QObject, public Automation::ComponentFactory
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID ComponentFactory_iid)
+    Q_INTERFACES(Automation::ComponentFactory)
+
+public:
+    QObject *createObject(const QString &sClassId) override
+    {
+        HostStore::follow();
+        if (sClassId.compare(QLatin1String("{5E1A7C02-3B44-4C1D-9A70-2D0C6B1F8E30}"), Qt::CaseInsensitive) == 0)
+            return new CommonData;
+        return nullptr;
+    }
+};
+
+#include "commondataplugin.moc"

@@ -1,0 +1,97 @@
+#include "formshowmonitor.h"
+
+#include "contextmanager.h"
+#include "modglobals.h"
+#include "modstartup.h"
+#include "modstringres.h"
+#include "regentry.h"
+#include "shellerror.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+FormShowMonitor::FormShowMonitor(QWidget *parent)
+    : DialogBase(parent)
+{
+    setObjectName(QStringLiteral("FormShowMonitor"));
+    lstMonitors = new QListWidget(this);
+    lstMonitors->setObjectName(QStringLiteral("lstMonitors"));
+    cmdOK = new QPushButton(this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    setCaptionId(this, 42287);
+    setCaptionId(cmdOK, 42288);
+    setCaptionId(cmdCancel, 40005);
+    lstMonitors->setAccessibleName(modStringRes::GetResourceString(42287));
+    connect(cmdOK, &QPushButton::clicked, this, &FormShowMonitor::cmdOK_Click);
+    connect(lstMonitors, &QListWidget::itemDoubleClicked, this, &FormShowMonitor::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+        m_chosenKey.clear();
+        reject();
+    });
+    load();
+}
+
+void FormShowMonitor::loadTexts()
+{
+    if (!gContextManager)
+        return;
+    for (qint32 i = 1; i <= gContextManager->MonitorCount(); ++i) {
+        RegEntry reg;
+        reg.OpenKey(gContextManager->MonitorKey(i));
+        lstMonitors->addItem(modStringRes::TranslateCaption(reg.GetString(QStringLiteral("Name"))));
+    }
+}
+
+void FormShowMonitor::layoutControls()
+{
+    // A list wide enough for three buttons, tall enough for a few rows a finger can hit.
+    const int buttonW = px(screenRes().CmdButtonWidth());
+    const int buttonH = px(screenRes().CmdButtonHeight());
+    const int gap = px(120);
+    const int listW = std::max(3 * buttonW, px(3600));
+    const int listH = std::max(4 * buttonH, px(2400));
+    lstMonitors->setGeometry(gap, gap, listW, listH);
+    const int top = lstMonitors->geometry().bottom() + 1 + gap;
+    cmdCancel->move(lstMonitors->geometry().right() + 1 - buttonW, top);
+    cmdOK->move(cmdCancel->x() - gap - buttonW, top);
+    setFixedSize(listW + 2 * gap, top + buttonH + gap);
+}
+
+void FormShowMonitor::cmdOK_Click()
+{
+    const int row = lstMonitors->currentRow();
+    m_chosenKey = (gContextManager && row >= 0) ? gContextManager->MonitorKey(row + 1) : QString();
+    accept();
+}
+
+void FormShowMonitor::ShowMonitor()
+{
+    try {
+        if (!gContextManager || !gContextManager->CurrentContext())
+            return;
+        exec();
+        if (!m_chosenKey.isEmpty() && gContextManager)
+            gContextManager->PostMonitorMessage(m_chosenKey, 1, QString());
+    } catch (const ShellError &e) {
+        modStartup::ReportError(e);
+    }
+}
+
+namespace modShowMonitor {
+
+void ShowMonitor()
+{
+    if (!gContextManager || !gContextManager->CurrentContext())
+        return;
+    try {
+        FormShowMonitor form;
+        form.ShowMonitor();
+    } catch (const ShellError &e) {
+        modStartup::ReportError(e);
+    }
+}
+
+} // namespace modShowMonitor

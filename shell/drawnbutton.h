@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QWidget>
+
+class QTouchEvent;
+
+// A picture box without border that draws a large touch button: a 3D border, a picture near
+// the top and the caption at the bottom. It only draws and reports the pointer; its owner
+// decides what a press means. Touch is reported like the left mouse button, and the
+// accessibility press action like a press and release in the middle of the box.
+class DrawnButton : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DrawnButton(QWidget *parent = nullptr);
+
+    // What the box shows; redraws when anything changed.
+    void SetFace(const QString &sCaption, const QImage &image, bool bPressed);
+    QString Caption() const { return m_caption; }
+    QImage Picture() const { return m_image; }
+    bool ShownPressed() const { return m_pressed; }
+
+    // Presses and releases the button in its middle, as the accessibility press action does.
+    void AccessiblePress();
+
+    // Where the picture's top-left corner goes (pixels): W and H the box in twips, a and b the
+    // twips per pixel, IW and IH the picture in pixels.
+    static QPoint ImagePosition(double W, double H, double a, double b, int IW, int IH);
+    // The caption as it is drawn: cut at its first NUL character and trimmed of blanks.
+    static QString CaptionText(const QString &sCaption);
+    // Whether the caption fits a box iWidth pixels wide in at most iLines lines.
+    static bool CaptionFits(const QFont &font, const QString &sCaption, int iWidth, int iLines);
+
+signals:
+    // Button and Shift as the mouse reports them (1 left, 2 right, 4 middle; 1 Shift, 2 Ctrl,
+    // 4 Alt); the position in pixels within the box.
+    void mouseDown(qint16 iButton, qint16 iShift, QPointF pos);
+    void mouseMove(qint16 iButton, qint16 iShift, QPointF pos);
+    void mouseUp(qint16 iButton, qint16 iShift, QPointF pos);
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool touchEvent(QTouchEvent *event);
+
+    QString m_caption;
+    QImage m_image;
+    bool m_pressed = false;
+    int m_touchId = -1;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+// The status bar at the bottom of the main window: panel 1 the help line, panel 2 the time of
+// day, kept current by a timer.
+class StatusBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit StatusBar(QWidget *parent);
+
+    void SetHelpLine(const QString &sText);
+    QString HelpLine() const;
+
+signals:
+    // The help line text for the pointer at its position over the bar.
+    void helpTip(const QString &sMessage);
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    void refreshTime();
+    void updateAccessibleNames();
+    void fitToFont();
+
+    QLabel *pnlHelpLine;
+    QLabel *pnlTime;
+    QTimer *tmrTimeDate;
+};

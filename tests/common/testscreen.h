@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+// Gives the offscreen platform a screen of the given size; call before QApplication is made.
+inline void useOffscreenScreen(int width, int height)
+{
+    const QString path = QDir::temp().filePath(
+            QStringLiteral("zelk-screen-%1x%2.json").arg(width).arg(height));
+    QFile config(path);
+    if (config.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        config.write(QStringLiteral("{\"screens\": [{\"name\": \"main\", \"x\": 0, \"y\": 0, "
+                                    "\"width\": %1, \"height\": %2, \"logicalDpi\": 96, "
+                                    "\"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                             .arg(width)
+                             .arg(height)
+                             .toUtf8());
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
+}
+
+// A QtTest main on a screen of the given size.
+#define ZELK_TEST_MAIN_ON_SCREEN(TestClass, width, height)                                         \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        useOffscreenScreen(width, height);                                                         \
+        QApplication app(argc, argv);                                                              \
+        TestClass test;                                                                            \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }

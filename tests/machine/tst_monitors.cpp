@@ -1,0 +1,202 @@
+#include "automation.h"
+#include "contextmanager.h"
+#include "formmain.h"
+#include "formselectmachine.h"
+#include "formshowmonitor.h"
+#include "moddllcache.h"
+#include "modglobals.h"
+#include "modstartup.h"
+#include "monitormonitor.h"
+#include "shellerror.h"
+#include "shellfixture.h"
+#include "testscreen.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include <memory>
+
+// The monitor object's events, the monitor list, the machine choice and the object cache.
+class tst_Monitors : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void machineStates_data();
+    void machineStates();
+    void requests_data();
+    void requests();
+    void monitorListCaptions();
+    void monitorListOkWithoutChoicePostsNothing();
+    void selectMachine_data();
+    void selectMachine();
+    void escapeOpensHelp();
+    void objectCache();
+
+private:
+    std::unique_ptr<ShellFixture> m_fixture;
+    QStringList m_posted;
+};
+
+void tst_Monitors::init()
+{
+    m_fixture = std::make_unique<ShellFixture>();
+    m_posted.clear();
+    QVERIFY(modStartup::StartShell());
+    gFormMain->SetCommand(QStringLiteral("SHOW"), [this](const QString &) {
+        m_posted << QStringLiteral("SHOW");
+        return true;
+    });
+}
+
+void tst_Monitors::cleanup()
+{
+    modStartup::EndShell();
+    m_fixture.reset();
+}
+
+void tst_Monitors::machineStates_data()
+{
+    QTest::addColumn<QList<int>>("states");
+    QTest::addColumn<bool>("active");
+    QTest::newRow("ready") << QList<int>{1, 7} << true;
+    QTest::newRow("ready, then ignored state") << QList<int>{7, 100} << true;
+    QTest::newRow("ready, then busy") << QList<int>{7, 5} << false;
+    QTest::newRow("unknown state") << QList<int>{7, 42} << false;
+}
+
+void tst_Monitors::machineStates()
+{
+    QFETCH(QList<int>, states);
+    QFETCH(bool, active);
+    MonitorMonitor monitor;
+    QCOMPARE(monitor.Initialize().toBool(), true);
+    for (int state : states)
+        Automation::CallByName(&monitor, "ProcessEvent", {1, QVariantList{state}});
+    QCOMPARE(gContextManager->MachineActive(), active);
+}
+
+void tst_Monitors::requests_data()
+{
+    QTest::addColumn<int>("event");
+    QTest::addColumn<QVariant>("data");
+    QTest::addColumn<bool>("shows");
+    QTest::newRow("request 4") << 8 << QVariant(QVariantList{4}) << true;
+    QTest::newRow("request 3") << 8 << QVariant(QVariantList{3}) << false;
+    QTest::newRow("request without data") << 8 << QVariant() << false;
+    QTest::newRow("text instead of a code") << 8 << QVariant(QVariantList{QStringLiteral("x")}) << false;
+    QTest::newRow("agent running") << 2 << QVariant(QVariantList{0}) << false;
+    QTest::newRow("other event") << 5 << QVariant(QVariantList{4}) << false;
+}
+
+void tst_Monitors::requests()
+{
+    QFETCH(int, event);
+    QFETCH(QVariant, data);
+    QFETCH(bool, shows);
+    MonitorMonitor monitor;
+    monitor.ProcessEvent(qint16(event), data);
+    QVERIFY(m_posted.isEmpty()); // only queued, never run inside the call
+    if (shows)
+        QTRY_COMPARE(m_posted, QStringList{"SHOW"});
+    else
+        QCOMPARE(gFormMain->Queue().Pending(), 0);
+}
+
+void tst_Monitors::monitorListCaptions()
+{
+    RegEntry reg;
+    reg.OpenKey(QStringLiteral("Ortavo\\Offline\\Monitors\\StatusMonitor"));
+    reg.SetString(QStringLiteral("Name"), QStringLiteral("Graphics"));
+    gContextManager->StartContext(QStringLiteral("Ortavo\\Offline"));
+    FormShowMonitor form;
+    auto *list = form.findChild<QListWidget *>(QStringLiteral("lstMonitors"));
+    QVERIFY(list);
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(list->item(0)->text(), ShellFixture::text(42501));
+    QCOMPARE(list->item(2)->text(), QStringLiteral("[Graphics]"));
+    QCOMPARE(form.windowTitle(), ShellFixture::text(42287));
+}
+
+void tst_Monitors::monitorListOkWithoutChoicePostsNothing()
+{
+    // Without a machine the list does not even open.
+    modShowMonitor::ShowMonitor();
+    gContextManager->StartContext(QStringLiteral("Ortavo\\Offline"));
+    FormShowMonitor form;
+    QTimer::singleShot(0, &form, [&form] {
+        form.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+    });
+    form.ShowMonitor();
+    QCOMPARE(form.ChosenKey(), QString());
+
+    FormShowMonitor second;
+    QTimer::singleShot(0, &second, [&second] {
+        second.findChild<QListWidget *>(QStringLiteral("lstMonitors"))->setCurrentRow(1);
+        second.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+    });
+    second.ShowMonitor();
+    QCOMPARE(second.ChosenKey(), QStringLiteral("Ortavo\\Offline\\Monitors\\PromptMonitor"));
+    QVERIFY(m_fixture->boxes.isEmpty());
+}
+
+void tst_Monitors::selectMachine_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("on-line") << "cmdOnline" << "Ortavo\\Online";
+    QTest::newRow("off-line") << "cmdOffline" << "Ortavo\\Offline";
+    QTest::newRow("cancel") << "cmdCancel" << "";
+}
+
+void tst_Monitors::selectMachine()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, key);
+    FormSelectMachine form;
+    QTimer::singleShot(0, &form, [&form, button] {
+        form.findChild<QPushButton *>(button)->click();
+    });
+    QCOMPARE(form.SelectMachine(ShellFixture::text(42172)), key);
+    QCOMPARE(form.windowTitle(), ShellFixture::text(42210));
+}
+
+void tst_Monitors::escapeOpensHelp()
+{
+    QList<qint32> helped;
+    DialogBase::SetHelpHandler([&helped](QWidget *, qint32 id) { helped << id; });
+    FormSelectMachine form;
+    bool stillOpen = false;
+    QTimer::singleShot(0, &form, [&] {
+        QTest::keyClick(&form, Qt::Key_Escape);
+        stillOpen = form.isVisible();
+        form.findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
+    });
+    form.SelectMachine(QStringLiteral("Which machine?"));
+    QCOMPARE(helped, QList<qint32>{30014});
+    QVERIFY(stillOpen);
+    DialogBase::SetHelpHandler({});
+}
+
+void tst_Monitors::objectCache()
+{
+    QCOMPARE(ModDLLCache::FindCachedObject(QStringLiteral("ZelkDemo.PartProjectManager")), nullptr);
+    QObject *first = ModDLLCache::GetCachedObject(QStringLiteral("ZelkDemo.PartProjectManager"));
+    QVERIFY(first);
+    QCOMPARE(ModDLLCache::GetCachedObject(QStringLiteral("zelkdemo.partprojectmanager")), first);
+    QCOMPARE(ModDLLCache::FindCachedObject(QStringLiteral("ZELKDEMO.PARTPROJECTMANAGER")), first);
+    try {
+        ModDLLCache::GetCachedObject(QStringLiteral("No.Such.Page"));
+        QFAIL("no error for a ProgID that cannot be made");
+    } catch (const ShellError &e) {
+        QCOMPARE(e.number(), 429);
+    }
+    QCOMPARE(ModDLLCache::FindCachedObject(QStringLiteral("No.Such.Page")), nullptr);
+}
+
+ZELK_TEST_MAIN_ON_SCREEN(tst_Monitors, 1024, 768)
+#include "tst_monitors.moc"
