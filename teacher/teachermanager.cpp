@@ -111,12 +111,24 @@ void TeacherManager::Terminate()
 
 namespace {
 
+int g_readyWaitMs = 30000;
+
 void notice(qint32 lId, qint16 iOptions = 0)
 {
     modMessageBox::ShowMessage(GetResourceString(lId), iOptions, GetResourceString(42050));
 }
 
 } // namespace
+
+int TeacherManager::ReadyWait()
+{
+    return g_readyWaitMs;
+}
+
+void TeacherManager::SetReadyWait(int iMilliseconds)
+{
+    g_readyWaitMs = iMilliseconds;
+}
 
 bool TeacherManager::ReadyToEditPart()
 {
@@ -174,7 +186,7 @@ void TeacherManager::AutoTeach()
     modStartup::PumpEvents(250);
     QElapsedTimer waited;
     waited.start();
-    while (!ReadyToEditPart() && waited.elapsed() < ReadyWaitMs)
+    while (!ReadyToEditPart() && waited.elapsed() < g_readyWaitMs)
         modStartup::PumpEvents(100);
 
     const QString info = m_quickTeach + QLatin1String("/partinfo.ini");

@@ -31,8 +31,10 @@ public:
     // Brings the teacher to the front; false (after a notice) without a teacher or machine.
     bool ShowTeacher();
     bool ReadyToEditPart();
-    // Longest wait in AutoTeach for the machine to become free; the start is refused after it.
-    static constexpr int ReadyWaitMs = 30000;
+    // Longest wait in AutoTeach for the machine to become free (30 s); the start is refused
+    // after it. Tests shorten it.
+    static int ReadyWait();
+    static void SetReadyWait(int iMilliseconds);
 
     bool TeacherActive() const { return m_teacher != nullptr; }
     void TeacherEditStart(const QString &sPartName) { m_currentPart = sPartName; }

@@ -117,7 +117,8 @@ bool PartProgram::load(const QString &sInfoFile, QString *error)
     m_drawing = modUtilities::ReadIni(sInfoFile, section, QStringLiteral("Drawing"));
     m_revision = modUtilities::ReadIni(sInfoFile, section, QStringLiteral("Revision"));
     const QString project = QDir(m_folder).filePath(m_name + QLatin1String(".vbp"));
-    m_sourceName = modUtilities::ReadIni(project, QStringLiteral("Project"), QStringLiteral("Source"));
+    m_sourceName
+            = modUtilities::ReadIni(project, QStringLiteral("Project"), QStringLiteral("Source"));
     // The project may only name a file of the folder itself.
     if (m_sourceName.isEmpty() || m_sourceName.contains(u'/'))
         m_sourceName = m_name + QLatin1String(".pgm");
@@ -246,9 +247,8 @@ std::optional<PartStep> PartProgram::parseStep(const QString &sText, QString *er
         }
     }
     if (step.names.size() < rule->names) {
-        return fail(QStringLiteral("%1 needs %2 quoted name(s)")
-                            .arg(step.keyword)
-                            .arg(rule->names));
+        return fail(
+                QStringLiteral("%1 needs %2 quoted name(s)").arg(step.keyword).arg(rule->names));
     }
     if (step.kind == PartStep::Tolerance) {
         double plus = 0;

@@ -52,9 +52,10 @@ bool CommonData::Initialize(const QVariant &vProcess, const QVariant &vHandle)
 qint16 CommonData::S6A(qint16 iIndex) const
 {
     if (iIndex != S6ADecimals) {
-        throw ShellError(ErrSubscript,
-                         QStringLiteral("CommonData.S6A"),
-                         QStringLiteral("Subscript out of range: S6A has no entry %1.").arg(iIndex));
+        throw ShellError(
+                ErrSubscript,
+                QStringLiteral("CommonData.S6A"),
+                QStringLiteral("Subscript out of range: S6A has no entry %1.").arg(iIndex));
     }
     if (m_userKey.isEmpty())
         return 0;

@@ -40,9 +40,8 @@ Agent::~Agent()
 
 bool Agent::usePartProgram(const QString &sInfoFile, const QVector3D &tableCentre, QString *error)
 {
-    std::optional<AlignmentProcedure> procedure = AlignmentProcedure::fromPartProgram(sInfoFile,
-                                                                                      tableCentre,
-                                                                                      error);
+    std::optional<AlignmentProcedure> procedure
+            = AlignmentProcedure::fromPartProgram(sInfoFile, tableCentre, error);
     if (!procedure)
         return false;
     m_procedure = *procedure;
@@ -65,9 +64,8 @@ void Agent::start(SimulatedController *machine, const QString &sCommandText, boo
 
     m_window = new AgentWindow(m_procedure.title, m_procedure.instructions);
     for (const AlignmentProcedure::Feature &f : std::as_const(m_procedure.features)) {
-        m_window->addFeature(QStringLiteral("%1 %2  (%3 points)")
-                                     .arg(f.type, f.name)
-                                     .arg(f.touches.size()));
+        m_window->addFeature(
+                QStringLiteral("%1 %2  (%3 points)").arg(f.type, f.name).arg(f.touches.size()));
     }
     m_window->setProgress(0, m_procedure.touchCount());
     m_window->setMessage(QStringLiteral("Press Measure when the set-up is ready."));
@@ -125,8 +123,8 @@ void Agent::measure()
 void Agent::measureFeature()
 {
     // Every feature still to measure in one run, so the machine stays busy until the end.
-    const float safeZ = qMin(m_machine->config().travel.z() - 5.0f,
-                             m_procedure.highestPoint() + 40.0f);
+    const float safeZ
+            = qMin(m_machine->config().travel.z() - 5.0f, m_procedure.highestPoint() + 40.0f);
     QList<SimulatedController::Move> moves;
     for (int i = m_feature; i < m_procedure.features.size(); ++i)
         moves += m_procedure.moves(i, safeZ);
@@ -141,7 +139,8 @@ void Agent::measureFeature()
     m_window->setFeatureState(m_feature, AgentWindow::Measuring);
     m_window->setMeasureEnabled(false);
     m_window->setMessage(QStringLiteral("Probing %1 %2.").arg(f.type.toLower(), f.name));
-    m_machine->setPrompt(QStringLiteral("%1: probing %2 %3").arg(m_procedure.title, f.type.toLower(), f.name));
+    m_machine->setPrompt(
+            QStringLiteral("%1: probing %2 %3").arg(m_procedure.title, f.type.toLower(), f.name));
 }
 
 void Agent::onTouched()
@@ -175,7 +174,8 @@ void Agent::onMovesFinished(bool bCompleted)
     m_measuring = false;
     if (bCompleted && m_feature >= m_procedure.features.size()) {
         m_window->setResult(resultText());
-        m_window->setMessage(QStringLiteral("All features are measured. Press Done to keep the alignment."));
+        m_window->setMessage(
+                QStringLiteral("All features are measured. Press Done to keep the alignment."));
         m_window->setDoneEnabled(true);
         if (m_machine)
             m_machine->setPrompt(QStringLiteral("%1 complete").arg(m_procedure.title));

@@ -1,12 +1,14 @@
 #include "agentwindow.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -96,6 +98,8 @@ AgentWindow::AgentWindow(const QString &sTitle, const QString &sInstructions, QW
     layout->addWidget(lblResult);
     layout->addLayout(buttons);
     resize(520, 420);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     connect(cmdMeasure, &QPushButton::clicked, this, &AgentWindow::measureRequested);
     connect(cmdDone, &QPushButton::clicked, this, &AgentWindow::doneRequested);

@@ -16,7 +16,9 @@ class AgentWindow : public QDialog
 public:
     enum FeatureState { Waiting, Measuring, Measured };
 
-    explicit AgentWindow(const QString &sTitle, const QString &sInstructions, QWidget *parent = nullptr);
+    explicit AgentWindow(const QString &sTitle,
+                         const QString &sInstructions,
+                         QWidget *parent = nullptr);
 
     void addFeature(const QString &sText);
     void setFeatureState(int iFeature, FeatureState state);

@@ -35,7 +35,8 @@ QList<AlignmentProcedure::Touch> onSphere(const QVector3D &centre, double diamet
 }
 
 // Points spread over a square of the plane around its centre; the probe comes along the normal.
-QList<AlignmentProcedure::Touch> onPlane(const QVector3D &centre, QVector3D normal, float half, int count)
+QList<AlignmentProcedure::Touch>
+onPlane(const QVector3D &centre, QVector3D normal, float half, int count)
 {
     normal.normalize();
     QVector3D u = QVector3D::crossProduct(normal, QVector3D(0, 0, 1));
@@ -70,7 +71,8 @@ QList<AlignmentProcedure::Touch> alongLine(const QVector3D &centre,
 
 QVector3D vectorOf(const PartStep &step, const QVector3D &fallback)
 {
-    if (!step.has(QStringLiteral("I")) && !step.has(QStringLiteral("J")) && !step.has(QStringLiteral("K")))
+    if (!step.has(QStringLiteral("I")) && !step.has(QStringLiteral("J"))
+        && !step.has(QStringLiteral("K")))
         return fallback;
     const QVector3D v(float(step.value(QStringLiteral("I"))),
                       float(step.value(QStringLiteral("J"))),
@@ -146,7 +148,8 @@ std::optional<AlignmentProcedure> AlignmentProcedure::fromPartProgram(const QStr
     }
     if (aligned.isEmpty()) {
         if (error)
-            *error = QStringLiteral("The part program %1 has no ALIGN step to take the alignment from.")
+            *error = QStringLiteral(
+                             "The part program %1 has no ALIGN step to take the alignment from.")
                              .arg(part.name());
         return std::nullopt;
     }
@@ -182,12 +185,18 @@ std::optional<AlignmentProcedure> AlignmentProcedure::fromPartProgram(const QStr
         } else if (k == QLatin1String("LINE")) {
             const QVector3D dir = vectorOf(step, QVector3D(1, 0, 0));
             const QVector3D side = QVector3D::crossProduct(QVector3D(0, 0, 1), dir);
-            f.touches = alongLine(f.centre, dir, side.lengthSquared() > 1e-6f ? -side : QVector3D(0, -1, 0), 20, qMax(points, 2));
+            f.touches = alongLine(f.centre,
+                                  dir,
+                                  side.lengthSquared() > 1e-6f ? -side : QVector3D(0, -1, 0),
+                                  20,
+                                  qMax(points, 2));
         } else if (k == QLatin1String("WIDTH")) {
             f.size = step.value(QStringLiteral("W"), 10.0);
             const float half = float(f.size / 2);
-            f.touches = {{f.centre + QVector3D(half - Standoff, 0, 0), f.centre + QVector3D(half, 0, 0)},
-                         {f.centre + QVector3D(-half + Standoff, 0, 0), f.centre + QVector3D(-half, 0, 0)}};
+            f.touches = {
+                    {f.centre + QVector3D(half - Standoff, 0, 0), f.centre + QVector3D(half, 0, 0)},
+                    {f.centre + QVector3D(-half + Standoff, 0, 0),
+                     f.centre + QVector3D(-half, 0, 0)}};
         } else {
             f.touches = {{f.centre + QVector3D(0, 0, Standoff), f.centre}};
         }
@@ -211,7 +220,9 @@ int AlignmentProcedure::touchCount() const
     return n;
 }
 
-void AlignmentProcedure::place(const QVector3D &pivot, double rotationDegrees, const QVector3D &shift)
+void AlignmentProcedure::place(const QVector3D &pivot,
+                               double rotationDegrees,
+                               const QVector3D &shift)
 {
     const float c = float(qCos(qDegreesToRadians(rotationDegrees)));
     const float s = float(qSin(qDegreesToRadians(rotationDegrees)));

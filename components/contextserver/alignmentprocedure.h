@@ -39,9 +39,8 @@ public:
     static AlignmentProcedure userAlignment(const QVector3D &tableCentre);
     // The features that a part program's ALIGN steps use, from its compiled program, with
     // the part's origin 100 mm above the table's centre.
-    static std::optional<AlignmentProcedure> fromPartProgram(const QString &sInfoFile,
-                                                             const QVector3D &tableCentre,
-                                                             QString *error);
+    static std::optional<AlignmentProcedure>
+    fromPartProgram(const QString &sInfoFile, const QVector3D &tableCentre, QString *error);
 
     int touchCount() const;
     // Moves the whole set-up as the operator placed it: turned about the vertical through

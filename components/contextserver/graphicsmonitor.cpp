@@ -39,7 +39,10 @@ public:
         const QPointF c = map(x, y);
         return QRectF(c.x() - w * m_scale / 2, c.y() - h * m_scale / 2, w * m_scale, h * m_scale);
     }
-    QRectF bounds() const { return QRectF(map(m_mm.left(), m_mm.bottom()), map(m_mm.right(), m_mm.top())); }
+    QRectF bounds() const
+    {
+        return QRectF(map(m_mm.left(), m_mm.bottom()), map(m_mm.right(), m_mm.top()));
+    }
     double scale() const { return m_scale; }
 
 private:
@@ -81,9 +84,15 @@ GraphicsMonitor::GraphicsMonitor(const MonitorSettings &settings,
                 &SimulatedController::positionChanged,
                 this,
                 qOverload<>(&QWidget::update));
-        connect(controller, &SimulatedController::stateChanged, this, qOverload<>(&QWidget::update));
+        connect(controller,
+                &SimulatedController::stateChanged,
+                this,
+                qOverload<>(&QWidget::update));
         connect(controller, &SimulatedController::touched, this, &GraphicsMonitor::addTouch);
-        connect(controller, &SimulatedController::featureMeasured, this, &GraphicsMonitor::addFeature);
+        connect(controller,
+                &SimulatedController::featureMeasured,
+                this,
+                &GraphicsMonitor::addFeature);
     }
 }
 
@@ -110,7 +119,10 @@ QRectF GraphicsMonitor::partRegion() const
     for (const QVector3D &t : m_touches)
         region |= QRectF(t.x() - 30, t.y() - 30, 60, 60);
     for (const Feature &f : m_features)
-        region |= QRectF(f.centre.x() - f.size / 2 - 30, f.centre.y() - f.size / 2 - 30, f.size + 60, f.size + 60);
+        region |= QRectF(f.centre.x() - f.size / 2 - 30,
+                         f.centre.y() - f.size / 2 - 30,
+                         f.size + 60,
+                         f.size + 60);
     return region;
 }
 
@@ -139,7 +151,10 @@ void GraphicsMonitor::paintEvent(QPaintEvent *)
     if (views.width() >= 380) {
         const double split = views.width() * 0.36;
         drawOverview(p, QRectF(views.left(), views.top(), split - 10, views.height()), region);
-        drawPartView(p, QRectF(views.left() + split, views.top(), views.width() - split, views.height()), region);
+        drawPartView(
+                p,
+                QRectF(views.left() + split, views.top(), views.width() - split, views.height()),
+                region);
     } else {
         drawOverview(p, views, region);
     }
@@ -174,7 +189,8 @@ void GraphicsMonitor::drawOverview(QPainter &p, const QRectF &area, const QRectF
     p.drawRect(view.rect(centre.x(), centre.y(), 300, 200));
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Dim, 1, Qt::DashLine));
-    p.drawRect(QRectF(view.map(region.left(), region.bottom()), view.map(region.right(), region.top())));
+    p.drawRect(QRectF(view.map(region.left(), region.bottom()),
+                      view.map(region.right(), region.top())));
     p.setPen(QPen(settings().featureColour, 1.5));
     for (const Feature &f : m_features) {
         const double d = qMax(f.size * view.scale(), 5.0);
@@ -187,7 +203,10 @@ void GraphicsMonitor::drawOverview(QPainter &p, const QRectF &area, const QRectF
     // The bridge spans X at the probe's Y; the carriage and the probe ride on it.
     const QVector3D probe = machine->position();
     const QPointF tip = view.map(probe);
-    p.fillRect(QRectF(table.left() - 6, tip.y() - 30 * view.scale(), table.width() + 12, 60 * view.scale()),
+    p.fillRect(QRectF(table.left() - 6,
+                      tip.y() - 30 * view.scale(),
+                      table.width() + 12,
+                      60 * view.scale()),
                QColor(200, 205, 215, 60));
     p.setPen(QPen(Ink, 1));
     p.drawRect(view.rect(probe.x(), probe.y(), 70, 50));
@@ -261,6 +280,7 @@ void GraphicsMonitor::drawZGauge(QPainter &p, const QRectF &area) const
     const QRectF gauge = area.adjusted(0, 16, 0, -18);
     p.drawRect(gauge);
     const double top = gauge.bottom() - gauge.height() * qBound(0.0, z, 1.0);
-    p.fillRect(QRectF(gauge.left() + 1, top, gauge.width() - 2, gauge.bottom() - top), QColor(90, 140, 200));
+    p.fillRect(QRectF(gauge.left() + 1, top, gauge.width() - 2, gauge.bottom() - top),
+               QColor(90, 140, 200));
     p.drawText(QPointF(gauge.left() + 3, area.top() + 10), QStringLiteral("Z"));
 }

@@ -36,7 +36,8 @@ MachineConfig MachineConfig::read(const QString &sMachineKey)
     const QString simulated = config.values.value(QStringLiteral("SIMULATED"));
     // A key that does not say is a simulated machine: this platform has no machine drivers.
     config.simulated = simulated.isEmpty() || RegEntry::TextToBoolean(simulated);
-    const std::optional<double> seconds = number(config.values.value(QStringLiteral("STARTUPSECONDS")));
+    const std::optional<double> seconds
+            = number(config.values.value(QStringLiteral("STARTUPSECONDS")));
     config.startupSeconds = seconds && *seconds >= 0
                                     ? int(qMin<double>(*seconds, LongestStartupSeconds))
                                     : DefaultStartupSeconds;

@@ -18,8 +18,8 @@ struct MachineConfig
     QString model;
     bool simulated = true;
     int startupSeconds = DefaultStartupSeconds;
-    QVector3D travel;       // mm; an axis of 0 has no usable travel
-    double maxSpeed = 0;    // mm/s
+    QVector3D travel;               // mm; an axis of 0 has no usable travel
+    double maxSpeed = 0;            // mm/s
     QHash<QString, QString> values; // every value of the key, by upper-cased name
 
     // Reads the key; a key that does not exist gives an empty configuration.

@@ -22,9 +22,8 @@ constexpr int ErrInvalidArgument = 5;
 
 [[noreturn]] void fail(const char *routine, const QString &text)
 {
-    throw ShellError(ErrInvalidArgument,
-                     QStringLiteral("MachineContext.") + QLatin1String(routine),
-                     text);
+    throw ShellError(
+            ErrInvalidArgument, QStringLiteral("MachineContext.") + QLatin1String(routine), text);
 }
 
 // The part origin that ProbePoints and part alignments use: 100 mm above the table's middle.
@@ -127,7 +126,9 @@ void MachineContext::MonitorCreate(const QString &sMonitorKey)
         window->show();
 }
 
-void MachineContext::MonitorMessagePost(const QString &sMonitorKey, qint16 iMessage, const QVariant &)
+void MachineContext::MonitorMessagePost(const QString &sMonitorKey,
+                                        qint16 iMessage,
+                                        const QVariant &)
 {
     MonitorWindow *window = findMonitor(sMonitorKey);
     if (!window) {
@@ -217,8 +218,12 @@ void MachineContext::runAgent(const QString &sCommandText, bool bInterruptOthers
     Agent *started = agent.release();
     started->setParent(this);
     m_agents.append(started);
-    connect(started, &Agent::ended, this, [this, started](int iCode) { agentEnded(started, iCode); });
-    connect(started, &Agent::shellRequested, this, [this] { report(EventRequest, RequestShowShell); });
+    connect(started, &Agent::ended, this, [this, started](int iCode) {
+        agentEnded(started, iCode);
+    });
+    connect(started, &Agent::shellRequested, this, [this] {
+        report(EventRequest, RequestShowShell);
+    });
     started->start(m_controller, text, SessionProperty(QStringLiteral("TOUCHSCREEN")).toBool());
     report(EventAgentState, 0);
 }
@@ -251,8 +256,8 @@ bool MachineContext::ProbePoints(const QVariantList &vPoints)
         const QVariantList xyz = v.toList();
         if (xyz.size() != 3)
             fail("ProbePoints", QStringLiteral("A point is a list of three numbers: x, y, z."));
-        const QVector3D p = origin
-                            + QVector3D(xyz[0].toFloat(), xyz[1].toFloat(), xyz[2].toFloat());
+        const QVector3D p
+                = origin + QVector3D(xyz[0].toFloat(), xyz[1].toFloat(), xyz[2].toFloat());
         points.append(p);
         top = qMax(top, p.z());
     }

@@ -41,7 +41,8 @@ public:
     Q_INVOKABLE void setSessionProperty(const QString &sName, const QVariant &vValue);
     Q_INVOKABLE void MonitorAttach(QObject *monitor, const QVariant &vEventIds);
     Q_INVOKABLE void MonitorCreate(const QString &sMonitorKey);
-    Q_INVOKABLE void MonitorMessagePost(const QString &sMonitorKey, qint16 iMessage, const QVariant &vData);
+    Q_INVOKABLE void
+    MonitorMessagePost(const QString &sMonitorKey, qint16 iMessage, const QVariant &vData);
     Q_INVOKABLE QVariant MachineProperty(const QString &sName) const;
     // Runs the agent named by the command text (a ProgID and its arguments, or a part program
     // as "@...partinfo.ini@") after ending every other agent. The same agent running already

@@ -14,8 +14,8 @@ struct MonitorSettings
     enum Kind { Prompt, Graphics, Status };
 
     QString monitorKey;
-    QString layoutKey;   // "" when the user has no layout for this monitor
-    QString nameCode;    // a caption code, as stored
+    QString layoutKey; // "" when the user has no layout for this monitor
+    QString nameCode;  // a caption code, as stored
     Kind kind = Status;
     bool visible = false;
     bool visibleInLayout = false;   // "Visible" came from the layout key

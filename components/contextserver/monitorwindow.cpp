@@ -85,7 +85,8 @@ void MonitorWindow::place()
             rect = QRect(avail.right() - w / 2 - 8, avail.top() + 40, w / 2, h * 9 / 20);
             break;
         case MonitorSettings::Status:
-            rect = QRect(avail.right() - w * 3 / 10 - 8, avail.top() + h / 2 + 40, w * 3 / 10, h / 3);
+            rect = QRect(
+                    avail.right() - w * 3 / 10 - 8, avail.top() + h / 2 + 40, w * 3 / 10, h / 3);
             break;
         case MonitorSettings::Prompt:
             rect = QRect(avail.left() + 8, avail.top() + h / 2, w / 2, h / 2 - 40);
@@ -106,7 +107,8 @@ void MonitorWindow::recordVisible(bool bVisible)
     try {
         RegEntry reg;
         reg.OpenKey(m_settings.visibleKey());
-        reg.SetString(QStringLiteral("Visible"), bVisible ? QStringLiteral("1") : QStringLiteral("0"));
+        reg.SetString(QStringLiteral("Visible"),
+                      bVisible ? QStringLiteral("1") : QStringLiteral("0"));
     } catch (const ShellError &e) {
         qWarning("monitor %s: its visibility was not recorded: %s",
                  qPrintable(m_settings.monitorKey),

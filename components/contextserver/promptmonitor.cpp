@@ -62,9 +62,9 @@ PromptMonitor::PromptMonitor(const MonitorSettings &settings,
     lblPrompt->setMargin(8);
     lstHistory->setSelectionMode(QAbstractItemView::NoSelection);
     lstHistory->setFocusPolicy(Qt::NoFocus);
-    cmdStop->setStyleSheet(QStringLiteral(
-            "QPushButton { background: #c62828; color: white; font-weight: bold; padding: 6px 18px; }"
-            "QPushButton:disabled { background: #e0a0a0; }"));
+    cmdStop->setStyleSheet(QStringLiteral("QPushButton { background: #c62828; color: white; "
+                                          "font-weight: bold; padding: 6px 18px; }"
+                                          "QPushButton:disabled { background: #e0a0a0; }"));
     cmdStop->setToolTip(QStringLiteral("Emergency stop: halts every axis at once"));
     cmdReset->setToolTip(QStringLiteral("Homes the machine again after a stop or a fault"));
     for (QPushButton *button : {cmdStop, cmdReset}) {
@@ -108,9 +108,10 @@ void PromptMonitor::setLargeFormat(bool bLarge)
 void PromptMonitor::showState(int iState)
 {
     lblState->setText(SimulatedController::stateName(iState));
-    lblState->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; "
-                                           "font-weight: bold; border-radius: 4px; padding: 4px 10px; }")
-                                    .arg(stateColour(iState)));
+    lblState->setStyleSheet(
+            QStringLiteral("QLabel { background: %1; color: white; "
+                           "font-weight: bold; border-radius: 4px; padding: 4px 10px; }")
+                    .arg(stateColour(iState)));
     cmdStop->setEnabled(iState != SimulatedController::Stopped
                         && iState != SimulatedController::NotAvailable
                         && iState != SimulatedController::Off);
@@ -121,10 +122,10 @@ void PromptMonitor::showState(int iState)
 void PromptMonitor::showPrompt(const QString &sPrompt)
 {
     lblPrompt->setText(sPrompt);
-    lstHistory->insertItem(0,
-                           QStringLiteral("%1  %2").arg(QTime::currentTime().toString(
-                                                                QStringLiteral("HH:mm:ss")),
-                                                        sPrompt));
+    lstHistory->insertItem(
+            0,
+            QStringLiteral("%1  %2").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")),
+                                         sPrompt));
     while (lstHistory->count() > HistoryLength)
         delete lstHistory->takeItem(lstHistory->count() - 1);
 }

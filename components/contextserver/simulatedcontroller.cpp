@@ -105,8 +105,9 @@ void SimulatedController::step()
             setState(Fault, problem);
             break;
         }
-        setState(Homing,
-                 QStringLiteral("Homing: the machine moves to its reference position. Keep clear."));
+        setState(
+                Homing,
+                QStringLiteral("Homing: the machine moves to its reference position. Keep clear."));
         const double seconds = 2.0 * quarter / 1000.0;
         const double distance = (home() - m_position).length();
         m_homing = true;

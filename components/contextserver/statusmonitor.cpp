@@ -32,8 +32,8 @@ StatusMonitor::StatusMonitor(const MonitorSettings &settings,
         lblAxis[i] = new QLabel(this);
         lblAxis[i]->setObjectName(QStringLiteral("lblAxis%1").arg(QLatin1String(names[i])));
         lblAxis[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        lblAxis[i]->setStyleSheet(QStringLiteral(
-                "QLabel { background: #101418; color: #7CFC8A; border-radius: 3px; padding: 2px 8px; }"));
+        lblAxis[i]->setStyleSheet(QStringLiteral("QLabel { background: #101418; color: #7CFC8A; "
+                                                 "border-radius: 3px; padding: 2px 8px; }"));
         grid->addWidget(name, i, 0);
         grid->addWidget(lblAxis[i], i, 1);
     }
@@ -52,7 +52,7 @@ StatusMonitor::StatusMonitor(const MonitorSettings &settings,
         const MachineConfig &config = controller->config();
         QStringList fitted;
         fitted << (config.option(QStringLiteral("PH10Available")) ? QStringLiteral("PH10 head")
-                                                                   : QStringLiteral("fixed head"));
+                                                                  : QStringLiteral("fixed head"));
         if (config.option(QStringLiteral("RotaryTableAvailable")))
             fitted << QStringLiteral("rotary table");
         if (config.option(QStringLiteral("ProbeRackAvailable")))
@@ -62,7 +62,10 @@ StatusMonitor::StatusMonitor(const MonitorSettings &settings,
                                            config.values.value(QStringLiteral("SERIALNUMBER")),
                                            fitted.join(QStringLiteral(", ")))
                                       .arg(config.maxSpeed));
-        connect(controller, &SimulatedController::positionChanged, this, &StatusMonitor::showPosition);
+        connect(controller,
+                &SimulatedController::positionChanged,
+                this,
+                &StatusMonitor::showPosition);
         connect(controller, &SimulatedController::stateChanged, this, &StatusMonitor::showState);
         showState(controller->state());
     }

@@ -51,8 +51,8 @@ FormMachineProperties::FormMachineProperties(const QString &sMachineKey, QWidget
     spnStartupSeconds->setMinimumHeight(TouchHeight);
     spnStartupSeconds->setMinimumWidth(160);
     spnStartupSeconds->setAccessibleName(QStringLiteral("Start-up time"));
-    spnStartupSeconds->setStyleSheet(QStringLiteral(
-            "QSpinBox::up-button, QSpinBox::down-button { width: 36px; }"));
+    spnStartupSeconds->setStyleSheet(
+            QStringLiteral("QSpinBox::up-button, QSpinBox::down-button { width: 36px; }"));
     // A style sheet of its own stops the dialog's larger font at the box.
     spnStartupSeconds->setFont(large);
 
@@ -63,12 +63,15 @@ FormMachineProperties::FormMachineProperties(const QString &sMachineKey, QWidget
     heading->setText(m_stored.name.isEmpty() ? sMachineKey : m_stored.name);
     auto *identity = new QLabel(this);
     identity->setObjectName(QStringLiteral("lblIdentity"));
-    identity->setText(QStringLiteral("%1   Serial number %2   Controller %3\nKey %4")
-                              .arg(m_stored.model.isEmpty() ? QStringLiteral("Unknown model") : m_stored.model,
-                                   m_stored.serialNumber.isEmpty() ? QStringLiteral("-") : m_stored.serialNumber,
-                                   m_stored.version.isEmpty() ? QStringLiteral("-") : m_stored.version,
-                                   sMachineKey));
-    identity->setStyleSheet(QStringLiteral("QLabel { color: palette(mid); }"));
+    identity->setText(
+            QStringLiteral("%1   Serial number %2   Controller %3\nKey %4")
+                    .arg(m_stored.model.isEmpty() ? QStringLiteral("Unknown model")
+                                                  : m_stored.model,
+                         m_stored.serialNumber.isEmpty() ? QStringLiteral("-")
+                                                         : m_stored.serialNumber,
+                         m_stored.version.isEmpty() ? QStringLiteral("-") : m_stored.version,
+                         sMachineKey));
+    identity->setStyleSheet(QStringLiteral("QLabel { color: #555b63; }"));
 
     auto *machine = new QGroupBox(QStringLiteral("Machine"), this);
     auto *form = new QFormLayout(machine);

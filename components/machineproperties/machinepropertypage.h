@@ -13,7 +13,6 @@ public:
     explicit MachinePropertyPage(QObject *parent = nullptr);
 
     // True when the operator saved; false when he cancelled (nothing is written then).
-    Q_INVOKABLE bool EditProperties(const QString &sMachineKey,
-                                    const QString &sUserKey,
-                                    const QVariant &vLanguage);
+    Q_INVOKABLE bool
+    EditProperties(const QString &sMachineKey, const QString &sUserKey, const QVariant &vLanguage);
 };

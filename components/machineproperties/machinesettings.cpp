@@ -38,8 +38,8 @@ MachineSettings MachineSettings::read(const QString &sMachineKey)
     }
     bool ok = false;
     const int seconds = reg.GetString(QStringLiteral("StartupSeconds")).trimmed().toInt(&ok);
-    s.startupSeconds = ok && seconds >= 0 ? qMin(seconds, LongestStartupSeconds)
-                                          : DefaultStartupSeconds;
+    s.startupSeconds
+            = ok && seconds >= 0 ? qMin(seconds, LongestStartupSeconds) : DefaultStartupSeconds;
     s.model = reg.GetString(QStringLiteral("Model"));
     s.serialNumber = reg.GetString(QStringLiteral("SerialNumber"));
     s.version = reg.GetString(QStringLiteral("Version"));
@@ -63,9 +63,10 @@ void MachineSettings::save(const QString &sMachineKey, const MachineSettings &st
     // All or nothing: a failure half-way leaves the machine as it was.
     RegStore::Transaction tx(RegStore::instance());
     if (!tx.ok()) {
-        throw ShellError(5002,
-                         QStringLiteral("MachineSettings.save"),
-                         QStringLiteral("The settings store is busy; the properties were not saved."));
+        throw ShellError(
+                5002,
+                QStringLiteral("MachineSettings.save"),
+                QStringLiteral("The settings store is busy; the properties were not saved."));
     }
     RegEntry reg;
     reg.OpenKey(sMachineKey);
@@ -78,8 +79,9 @@ void MachineSettings::save(const QString &sMachineKey, const MachineSettings &st
     if (startupSeconds != stored.startupSeconds)
         reg.SetString(QStringLiteral("StartupSeconds"), QString::number(startupSeconds));
     if (!tx.commit()) {
-        throw ShellError(5002,
-                         QStringLiteral("MachineSettings.save"),
-                         QStringLiteral("The properties could not be written to the settings store."));
+        throw ShellError(
+                5002,
+                QStringLiteral("MachineSettings.save"),
+                QStringLiteral("The properties could not be written to the settings store."));
     }
 }

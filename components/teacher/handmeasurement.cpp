@@ -41,9 +41,15 @@ QString TaughtFeature::stepText() const
     if (keyword == QLatin1String("POINT"))
         return QStringLiteral("%1 NOMINAL %2").arg(head, xyz(centre));
     if (keyword == QLatin1String("LINE"))
-        return QStringLiteral("%1 POINTS %2 NOMINAL %3 I=1 J=0 K=0").arg(head).arg(points).arg(xyz(centre));
+        return QStringLiteral("%1 POINTS %2 NOMINAL %3 I=1 J=0 K=0")
+                .arg(head)
+                .arg(points)
+                .arg(xyz(centre));
     if (keyword == QLatin1String("PLANE"))
-        return QStringLiteral("%1 POINTS %2 NOMINAL %3 I=0 J=0 K=1").arg(head).arg(points).arg(xyz(centre));
+        return QStringLiteral("%1 POINTS %2 NOMINAL %3 I=0 J=0 K=1")
+                .arg(head)
+                .arg(points)
+                .arg(xyz(centre));
     if (keyword == QLatin1String("CIRCLE")) {
         return QStringLiteral("%1 POINTS %2 PLANE XY NOMINAL %3 D=%4")
                 .arg(head)
@@ -56,7 +62,10 @@ QString TaughtFeature::stepText() const
                 .arg(points)
                 .arg(xyz(centre), number(size));
     }
-    return QStringLiteral("%1 POINTS %2 NOMINAL %3 D=%4").arg(head).arg(points).arg(xyz(centre), number(size));
+    return QStringLiteral("%1 POINTS %2 NOMINAL %3 D=%4")
+            .arg(head)
+            .arg(points)
+            .arg(xyz(centre), number(size));
 }
 
 HandMeasurement::HandMeasurement(quint32 seed)
@@ -114,18 +123,24 @@ TaughtFeature HandMeasurement::measure(const QString &sType, const QStringList &
         break;
     case 2: // plane on the top face
         f.centre.setZ(float(between(-0.01, 0.01)));
-        for (const QVector3D &corner : {QVector3D(-1, -1, 0), QVector3D(1, -1, 0), QVector3D(1, 1, 0), QVector3D(-1, 1, 0)})
+        for (const QVector3D &corner :
+             {QVector3D(-1, -1, 0), QVector3D(1, -1, 0), QVector3D(1, 1, 0), QVector3D(-1, 1, 0)})
             f.touches.append(f.centre + corner * 20);
         break;
     default: {
-        double nominal = kind == 3 ? pick(bores, 8) : kind == 4 ? pick(cylinders, 5) : pick(balls, 4);
+        double nominal = kind == 3   ? pick(bores, 8)
+                         : kind == 4 ? pick(cylinders, 5)
+                                     : pick(balls, 4);
         f.size = nominal + between(-0.015, 0.015);
-        f.centre.setZ(kind == 3 ? -float(between(2, 12)) : kind == 4 ? -10.0f : float(f.size / 2 + 10));
+        f.centre.setZ(kind == 3   ? -float(between(2, 12))
+                      : kind == 4 ? -10.0f
+                                  : float(f.size / 2 + 10));
         const int count = f.points;
         for (int k = 0; k < count; ++k) {
             const double a = 2 * M_PI * k / count;
-            f.touches.append(f.centre
-                             + QVector3D(float(qCos(a) * f.size / 2), float(qSin(a) * f.size / 2), 0));
+            f.touches.append(
+                    f.centre
+                    + QVector3D(float(qCos(a) * f.size / 2), float(qSin(a) * f.size / 2), 0));
         }
         break;
     }

@@ -18,7 +18,8 @@ constexpr int TouchHeight = 52;
 QTableWidgetItem *cell(const QString &text, bool number)
 {
     auto *item = new QTableWidgetItem(text);
-    item->setTextAlignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    item->setTextAlignment(number ? Qt::AlignRight | Qt::AlignVCenter
+                                  : Qt::AlignLeft | Qt::AlignVCenter);
     return item;
 }
 
@@ -32,10 +33,11 @@ MeasurePage::MeasurePage(const TeacherSession *session, QWidget *parent)
     , cmdClearFeatures(new QPushButton(QStringLiteral("Clear"), this))
 {
     setObjectName(QStringLiteral("MeasurePage"));
-    auto *hint = new QLabel(QStringLiteral("Probe a feature with the joystick, then touch its type. "
-                                           "Measured features are added to the quick-teach part "
-                                           "when you save."),
-                            this);
+    auto *hint
+            = new QLabel(QStringLiteral("Probe a feature with the joystick, then touch its type. "
+                                        "Measured features are added to the quick-teach part "
+                                        "when you save."),
+                         this);
     hint->setWordWrap(true);
 
     auto *palette = new QGridLayout;
@@ -116,12 +118,14 @@ void MeasurePage::measure(const QString &sType)
     tblFeatures->setItem(row, 2, cell(QString::number(f.centre.x(), 'f', 4), true));
     tblFeatures->setItem(row, 3, cell(QString::number(f.centre.y(), 'f', 4), true));
     tblFeatures->setItem(row, 4, cell(QString::number(f.centre.z(), 'f', 4), true));
-    tblFeatures->setItem(row, 5, cell(f.size > 0 ? QString::number(f.size, 'f', 4) : QString(), true));
+    tblFeatures->setItem(
+            row, 5, cell(f.size > 0 ? QString::number(f.size, 'f', 4) : QString(), true));
     tblFeatures->setItem(row, 6, cell(QString::number(f.form, 'f', 4), true));
     tblFeatures->scrollToBottom();
     cmdSaveFeatures->setEnabled(true);
     cmdClearFeatures->setEnabled(true);
-    emit message(QStringLiteral("%1 %2 measured with %3 points.").arg(f.type, f.name).arg(f.points), false);
+    emit message(QStringLiteral("%1 %2 measured with %3 points.").arg(f.type, f.name).arg(f.points),
+                 false);
     if (m_features.size() == 1)
         emit dirtyChanged(true);
 }
@@ -155,10 +159,11 @@ bool MeasurePage::save()
     cmdClearFeatures->setEnabled(false);
     emit dirtyChanged(false);
     if (!faults.isEmpty()) {
-        emit message(QStringLiteral("%1 features were added to %2, but its program was not compiled: %3")
-                             .arg(saved)
-                             .arg(part.name(), faults.join(QStringLiteral("; "))),
-                     true);
+        emit message(
+                QStringLiteral("%1 features were added to %2, but its program was not compiled: %3")
+                        .arg(saved)
+                        .arg(part.name(), faults.join(QStringLiteral("; "))),
+                true);
     } else {
         emit message(QStringLiteral("%1 features were added to %2 and its program compiled.")
                              .arg(saved)

@@ -15,9 +15,14 @@ constexpr double ToleranceUse = 0.8;
 
 bool isFormRow(const QString &row)
 {
-    static const QStringList forms = {QStringLiteral("PE"), QStringLiteral("PA"), QStringLiteral("AN"),
-                                      QStringLiteral("RO"), QStringLiteral("FM"), QStringLiteral("FL"),
-                                      QStringLiteral("CY"), QStringLiteral("ST")};
+    static const QStringList forms = {QStringLiteral("PE"),
+                                      QStringLiteral("PA"),
+                                      QStringLiteral("AN"),
+                                      QStringLiteral("RO"),
+                                      QStringLiteral("FM"),
+                                      QStringLiteral("FL"),
+                                      QStringLiteral("CY"),
+                                      QStringLiteral("ST")};
     return forms.contains(row);
 }
 
@@ -65,7 +70,7 @@ double PartRun::formValue(double limit)
 }
 
 std::optional<std::pair<double, double>> PartRun::toleranceOf(const QString &sFeature,
-                                                             const QString &sRow) const
+                                                              const QString &sRow) const
 {
     for (const PartStep &t : m_steps) {
         if (t.kind == PartStep::Tolerance && t.name().compare(sFeature, Qt::CaseInsensitive) == 0
@@ -95,7 +100,8 @@ QList<QVector3D> PartRun::probePoints(qsizetype i) const
                       float(s.value(QStringLiteral("Y"))),
                       float(s.value(QStringLiteral("Z"))));
     const int count = qBound(1, s.points(4), 12);
-    const float r = float(qMax(s.value(QStringLiteral("D"), s.value(QStringLiteral("W"), 20.0)) / 2, 2.0));
+    const float r = float(
+            qMax(s.value(QStringLiteral("D"), s.value(QStringLiteral("W"), 20.0)) / 2, 2.0));
     QList<QVector3D> points;
     for (int k = 0; k < count; ++k) {
         const double a = 2 * M_PI * k / count;
@@ -118,10 +124,11 @@ QString PartRun::execute(qsizetype i)
                 spread = SizeSpread;
             else if (key == QLatin1String("A"))
                 spread = AngleSpread;
-            else if (key == QLatin1String("I") || key == QLatin1String("J") || key == QLatin1String("K"))
+            else if (key == QLatin1String("I") || key == QLatin1String("J")
+                     || key == QLatin1String("K"))
                 spread = 0.0002;
             // A toleranced size is made to its tolerance: mostly inside, now and then not.
-            const QString row = key == QLatin1String("D") ? QStringLiteral("DI")
+            const QString row = key == QLatin1String("D")   ? QStringLiteral("DI")
                                 : key == QLatin1String("W") ? QStringLiteral("DS")
                                                             : key;
             double centre = 0;
@@ -153,9 +160,10 @@ QString PartRun::execute(qsizetype i)
         } else if (s.keyword == QLatin1String("ANGLE")) {
             actual.insert(QStringLiteral("A"), s.value(QStringLiteral("A")) + noise(AngleSpread));
         } else {
-            const QString row = s.keyword == QLatin1String("PARALLELISM")        ? QStringLiteral("PA")
-                                : s.keyword == QLatin1String("PERPENDICULARITY") ? QStringLiteral("PE")
-                                                                                  : QStringLiteral("AN");
+            const QString row = s.keyword == QLatin1String("PARALLELISM") ? QStringLiteral("PA")
+                                : s.keyword == QLatin1String("PERPENDICULARITY")
+                                        ? QStringLiteral("PE")
+                                        : QStringLiteral("AN");
             const auto tol = toleranceOf(s.name(), row);
             actual.insert(row, formValue(tol ? tol->first * ToleranceUse * 1.5 : FormSpread));
         }
@@ -178,7 +186,8 @@ QList<ReportRow> PartRun::rows() const
     QList<ReportRow> rows;
     for (qsizetype i = 0; i < m_steps.size(); ++i) {
         const PartStep &f = m_steps[i];
-        if ((f.kind != PartStep::Feature && f.kind != PartStep::Relation) || !m_executed.contains(i))
+        if ((f.kind != PartStep::Feature && f.kind != PartStep::Relation)
+            || !m_executed.contains(i))
             continue;
         const QHash<QString, double> actual = m_actual.value(f.name().toUpper());
         bool toleranced = false;
@@ -202,8 +211,10 @@ QList<ReportRow> PartRun::rows() const
             toleranced = true;
         }
         // A size without a tolerance is still reported, for the record.
-        if (!toleranced && f.kind == PartStep::Feature && (f.has(QStringLiteral("D")) || f.has(QStringLiteral("W")))) {
-            const QString row = f.has(QStringLiteral("D")) ? QStringLiteral("DI") : QStringLiteral("DS");
+        if (!toleranced && f.kind == PartStep::Feature
+            && (f.has(QStringLiteral("D")) || f.has(QStringLiteral("W")))) {
+            const QString row
+                    = f.has(QStringLiteral("D")) ? QStringLiteral("DI") : QStringLiteral("DS");
             const QString value = valueOf(row, f);
             rows.append({f.name(), row, f.value(value), actual.value(value), false, 0, 0});
         }
@@ -220,20 +231,26 @@ QString PartRun::report(const Header &header) const
     width += 2;
     QString drawing = header.drawing;
     if (!header.revision.isEmpty())
-        drawing += (drawing.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("rev ") + header.revision;
+        drawing += (drawing.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("rev ")
+                   + header.revision;
     QString out;
     out += QStringLiteral("Part      %1%2\n")
-                   .arg(header.part, drawing.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(drawing));
+                   .arg(header.part,
+                        drawing.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(drawing));
     out += QStringLiteral("Measured  %1, %2\n")
-                   .arg(header.measured.toString(QStringLiteral("yyyy-MM-dd HH:mm")), header.machine);
+                   .arg(header.measured.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                        header.machine);
     out += QStringLiteral("Operator  %1\n").arg(header.operatorName);
-    out += QStringLiteral("Units     %1\n\n").arg(inches() ? QStringLiteral("in") : QStringLiteral("mm"));
-    const auto number = [](double v, int w) { return QString::number(v, 'f', 4).rightJustified(w); };
+    out += QStringLiteral("Units     %1\n\n")
+                   .arg(inches() ? QStringLiteral("in") : QStringLiteral("mm"));
+    const auto number = [](double v, int w) {
+        return QString::number(v, 'f', 4).rightJustified(w);
+    };
     out += QStringLiteral("Feature").leftJustified(width) + QStringLiteral("Row  ")
            + QStringLiteral("  Nominal     Actual      +Tol      -Tol       Dev       Out\n");
     for (const ReportRow &r : table) {
-        QString line = r.feature.leftJustified(width) + r.row.leftJustified(5) + number(r.nominal, 9)
-                       + number(r.actual, 11);
+        QString line = r.feature.leftJustified(width) + r.row.leftJustified(5)
+                       + number(r.nominal, 9) + number(r.actual, 11);
         if (r.toleranced) {
             line += number(r.plus, 10) + number(r.minus, 10) + number(r.deviation(), 10);
             if (r.outOfTolerance() != 0)

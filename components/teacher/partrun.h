@@ -34,7 +34,8 @@ struct ReportRow
 class PartRun
 {
 public:
-    explicit PartRun(const QList<PartStep> &steps, quint32 seed = QRandomGenerator::global()->generate());
+    explicit PartRun(const QList<PartStep> &steps,
+                     quint32 seed = QRandomGenerator::global()->generate());
 
     qsizetype stepCount() const { return m_steps.size(); }
     const PartStep &step(qsizetype i) const { return m_steps[i]; }
@@ -61,7 +62,8 @@ private:
     double noise(double limit);
     double formValue(double limit);
     // The tolerance the program gives a feature's row, if any: (plus, minus).
-    std::optional<std::pair<double, double>> toleranceOf(const QString &sFeature, const QString &sRow) const;
+    std::optional<std::pair<double, double>> toleranceOf(const QString &sFeature,
+                                                         const QString &sRow) const;
 
     QList<PartStep> m_steps;
     QRandomGenerator m_random;

@@ -82,9 +82,11 @@ bool ProgramPage::open(const QString &sInfoFile)
     lblProblems->clear();
     QString details = part.description().toHtmlEscaped();
     if (!part.drawing().isEmpty())
-        details += QStringLiteral("<br>Drawing %1 rev %2").arg(part.drawing().toHtmlEscaped(), part.revision().toHtmlEscaped());
-    lblPart->setText(QStringLiteral("<b>%1</b><br>%2<br><span style=\"color:gray\">%3</span>")
-                             .arg(part.name().toHtmlEscaped(), details, part.folder().toHtmlEscaped()));
+        details += QStringLiteral("<br>Drawing %1 rev %2")
+                           .arg(part.drawing().toHtmlEscaped(), part.revision().toHtmlEscaped());
+    lblPart->setText(
+            QStringLiteral("<b>%1</b><br>%2<br><span style=\"color:gray\">%3</span>")
+                    .arg(part.name().toHtmlEscaped(), details, part.folder().toHtmlEscaped()));
     setDirty(false);
     updateButtons();
     return true;
@@ -127,10 +129,11 @@ bool ProgramPage::save()
         emit message(QStringLiteral("%1 was saved and compiled.").arg(m_part.name()), false);
     } else {
         lblProblems->setText(faults.join(u'\n'));
-        emit message(QStringLiteral("%1 was saved, but it does not compile; its program was left as "
-                                    "it was.")
-                             .arg(m_part.name()),
-                     true);
+        emit message(
+                QStringLiteral("%1 was saved, but it does not compile; its program was left as "
+                               "it was.")
+                        .arg(m_part.name()),
+                true);
     }
     return true;
 }

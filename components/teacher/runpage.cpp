@@ -263,10 +263,12 @@ void RunPage::finishStep()
     const PartStep &step = m_run->step(m_step);
     const QString measured = m_run->execute(m_step);
     if (QListWidgetItem *item = lstSteps->item(int(m_step))) {
-        item->setText(stepLine(step) + (measured.isEmpty() ? QString() : QStringLiteral("\n      ") + measured));
+        item->setText(stepLine(step)
+                      + (measured.isEmpty() ? QString() : QStringLiteral("\n      ") + measured));
         item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
     }
-    if (step.kind == PartStep::Tolerance || step.kind == PartStep::Feature || step.kind == PartStep::Relation)
+    if (step.kind == PartStep::Tolerance || step.kind == PartStep::Feature
+        || step.kind == PartStep::Relation)
         showRows();
     if (step.kind == PartStep::Report)
         writeReport();
@@ -309,20 +311,24 @@ void RunPage::showRows()
 {
     const QList<ReportRow> rows = m_run->rows();
     tblResults->setRowCount(int(rows.size()));
-    const auto number = [](double v) { return QString::number(v, 'f', 4); };
+    const auto number = [](double v) {
+        return QString::number(v, 'f', 4);
+    };
     for (int i = 0; i < rows.size(); ++i) {
         const ReportRow &r = rows[i];
-        const QStringList texts = {r.feature,
-                                   r.row,
-                                   number(r.nominal),
-                                   number(r.actual),
-                                   r.toleranced ? number(r.plus) : QString(),
-                                   r.toleranced ? number(r.minus) : QString(),
-                                   r.toleranced ? number(r.deviation()) : QString(),
-                                   r.outOfTolerance() != 0 ? number(r.outOfTolerance()) : QString()};
+        const QStringList texts
+                = {r.feature,
+                   r.row,
+                   number(r.nominal),
+                   number(r.actual),
+                   r.toleranced ? number(r.plus) : QString(),
+                   r.toleranced ? number(r.minus) : QString(),
+                   r.toleranced ? number(r.deviation()) : QString(),
+                   r.outOfTolerance() != 0 ? number(r.outOfTolerance()) : QString()};
         for (int c = 0; c < texts.size(); ++c) {
             auto *item = new QTableWidgetItem(texts[c]);
-            item->setTextAlignment(c < 2 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+            item->setTextAlignment(c < 2 ? Qt::AlignLeft | Qt::AlignVCenter
+                                         : Qt::AlignRight | Qt::AlignVCenter);
             if (r.outOfTolerance() != 0)
                 item->setForeground(OutOfTolerance);
             tblResults->setItem(i, c, item);
@@ -340,7 +346,8 @@ void RunPage::writeReport()
         return;
     }
     const QDateTime now = QDateTime::currentDateTime();
-    const QString base = QStringLiteral("%1 %2").arg(m_part.name(), now.toString(QStringLiteral("yyyy-MM-dd HHmm")));
+    const QString base = QStringLiteral("%1 %2").arg(
+            m_part.name(), now.toString(QStringLiteral("yyyy-MM-dd HHmm")));
     QString path = folder.filePath(QStringLiteral("Reports/%1.txt").arg(base));
     // Two runs in the same minute keep both reports.
     for (int n = 2; QFileInfo::exists(path); ++n)
@@ -354,8 +361,9 @@ void RunPage::writeReport()
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(m_run->report(header).toUtf8()) < 0
         || !file.commit()) {
-        emit message(QStringLiteral("The report %1 was not written: %2").arg(path, file.errorString()),
-                     true);
+        emit message(
+                QStringLiteral("The report %1 was not written: %2").arg(path, file.errorString()),
+                true);
         return;
     }
     m_lastReport = path;
@@ -364,7 +372,8 @@ void RunPage::writeReport()
 void RunPage::updateButtons()
 {
     cmdStart->setEnabled(!m_running);
-    cmdStart->setText(inProgress() && !m_running ? QStringLiteral("Go on") : QStringLiteral("Start"));
+    cmdStart->setText(inProgress() && !m_running ? QStringLiteral("Go on")
+                                                 : QStringLiteral("Start"));
     cmdStop->setEnabled(inProgress());
     cboPart->setEnabled(!inProgress());
 }

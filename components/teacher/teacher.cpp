@@ -44,13 +44,16 @@ bool Teacher::Initialize(QObject *context, QObject *callback)
     m_window = new TeacherWindow(session);
     connect(m_window, &TeacherWindow::editingChanged, this, &Teacher::editingChanged);
     connect(m_window, &TeacherWindow::closed, this, &Teacher::windowClosed);
-    connect(m_window, &TeacherWindow::exitRequested, this, [this] { callBack("TeacherExitRequest"); });
+    connect(m_window, &TeacherWindow::exitRequested, this, [this] {
+        callBack("TeacherExitRequest");
+    });
     connect(m_window, &TeacherWindow::modeChanged, this, [](int iMode) {
         // The shell opens the teacher in the mode used last.
         try {
             RegEntry reg;
             reg.OpenKey(QStringLiteral("Ortavo\\Settings"));
-            reg.SetString(QStringLiteral("LastMode"), TeacherWindow::modeName(TeacherWindow::Mode(iMode)));
+            reg.SetString(QStringLiteral("LastMode"),
+                          TeacherWindow::modeName(TeacherWindow::Mode(iMode)));
         } catch (const ShellError &e) {
             qWarning("teacher: the mode was not recorded: %s", e.what());
         }
@@ -66,7 +69,12 @@ bool Teacher::ReadyToClose() const
 
 void Teacher::ClosePart()
 {
-    TeacherWindow *window = requireWindow("ClosePart");
+    if (!m_window) {
+        throw ShellError(ErrNotReady,
+                         QStringLiteral("Teacher.ClosePart"),
+                         QStringLiteral("The teacher is not initialised on a machine context."));
+    }
+    TeacherWindow *window = m_window;
     if (!ReadyToClose()) {
         throw ShellError(ErrNotReady,
                          QStringLiteral("Teacher.ClosePart"),
@@ -166,11 +174,15 @@ void Teacher::Terminate()
 
 TeacherWindow *Teacher::requireWindow(const char *routine)
 {
-    if (!m_window || !m_active) {
+    if (!m_window) {
         throw ShellError(ErrNotReady,
                          QStringLiteral("Teacher.") + QLatin1String(routine),
                          QStringLiteral("The teacher is not initialised on a machine context."));
     }
+    // A teacher whose window was closed opens it again when it is asked to show something.
+    if (m_window->isClosed())
+        m_window->reopen();
+    m_active = true;
     return m_window;
 }
 

@@ -7,11 +7,13 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -70,8 +72,9 @@ TeacherWindow::TeacherWindow(const TeacherSession &session, QWidget *parent)
         button->setCheckable(true);
         button->setMinimumSize(130, TouchHeight);
         button->setAccessibleName(button->text());
-        button->setStyleSheet(QStringLiteral("QPushButton:checked { background: #1565c0; color: white; "
-                                             "font-weight: bold; }"));
+        button->setStyleSheet(
+                QStringLiteral("QPushButton:checked { background: #1565c0; color: white; "
+                               "font-weight: bold; }"));
         m_modes->addButton(button, i);
         modeBar->addWidget(button);
     }
@@ -105,6 +108,8 @@ TeacherWindow::TeacherWindow(const TeacherSession &session, QWidget *parent)
     layout->addWidget(lblMessage);
     layout->addLayout(bottom);
     resize(860, 640);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     connect(m_modes, &QButtonGroup::idClicked, this, [this](int id) { setMode(Mode(id)); });
     connect(cmdExit, &QPushButton::clicked, this, &TeacherWindow::exitRequested);
@@ -154,10 +159,11 @@ void TeacherWindow::switchTo(Mode mode, bool bOpenQuickTeach)
 void TeacherWindow::editPart(const QString &sInfoFile)
 {
     if (m_program->isDirty()) {
-        showMessage(QStringLiteral("%1 has unsaved changes: save or revert them before another part "
-                                   "is opened.")
-                            .arg(m_program->partName()),
-                    true);
+        showMessage(
+                QStringLiteral("%1 has unsaved changes: save or revert them before another part "
+                               "is opened.")
+                        .arg(m_program->partName()),
+                true);
     } else if (m_program->open(sInfoFile)) {
         m_run->selectPart(sInfoFile);
         showMessage(QStringLiteral("%1 is open for editing.").arg(m_program->partName()), false);
@@ -250,20 +256,23 @@ void TeacherWindow::requestClose(bool bByShell)
     }
     for (QAbstractButton *button : box->buttons())
         button->setMinimumHeight(TouchHeight);
-    connect(box, &QMessageBox::buttonClicked, this, [this, save, discard, bByShell](QAbstractButton *clicked) {
-        if (clicked == save) {
-            if (!saveAll())
-                return; // the message line says why; the work stays
-        } else if (clicked == discard) {
-            m_measure->clear();
-            if (m_program->isDirty())
-                m_program->revert();
-        } else {
-            return;
-        }
-        m_run->stop();
-        finishClose(!bByShell);
-    });
+    connect(box,
+            &QMessageBox::buttonClicked,
+            this,
+            [this, save, discard, bByShell](QAbstractButton *clicked) {
+                if (clicked == save) {
+                    if (!saveAll())
+                        return; // the message line says why; the work stays
+                } else if (clicked == discard) {
+                    m_measure->clear();
+                    if (m_program->isDirty())
+                        m_program->revert();
+                } else {
+                    return;
+                }
+                m_run->stop();
+                finishClose(!bByShell);
+            });
     box->open();
 }
 
@@ -300,6 +309,12 @@ void TeacherWindow::closeNow()
     m_closed = true;
     m_closingByCode = true;
     close();
+}
+
+void TeacherWindow::reopen()
+{
+    m_closed = false;
+    m_closingByCode = false;
 }
 
 void TeacherWindow::finishClose(bool bByOperator)

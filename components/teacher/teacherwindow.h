@@ -45,6 +45,8 @@ public:
     // Closes at once without asking (the teacher ends); unsaved text goes to a recovery file.
     void closeNow();
     bool isClosed() const { return m_closed; }
+    // Opens a closed window again in the mode it had.
+    void reopen();
 
     void showMessage(const QString &sText, bool bProblem);
 

@@ -52,7 +52,10 @@ class FakeCallback : public QObject
     Q_OBJECT
 
 public:
-    Q_INVOKABLE void EditStart(const QString &sPartName) { record(QStringLiteral("EditStart:") + sPartName); }
+    Q_INVOKABLE void EditStart(const QString &sPartName)
+    {
+        record(QStringLiteral("EditStart:") + sPartName);
+    }
     Q_INVOKABLE void EditStop() { record(QStringLiteral("EditStop")); }
     Q_INVOKABLE void TeacherComplete()
     {
@@ -71,7 +74,9 @@ private:
     {
         calls.append(call);
         if (!failOn.isEmpty() && call.startsWith(failOn))
-            throw ShellError(5, QStringLiteral("TeacherCallback.") + failOn, QStringLiteral("The shell is busy."));
+            throw ShellError(5,
+                             QStringLiteral("TeacherCallback.") + failOn,
+                             QStringLiteral("The shell is busy."));
     }
 };
 

@@ -81,7 +81,8 @@ private:
         const RegFile::ParseResult parsed = RegFile::parse(bytes, name);
         QVERIFY2(parsed.ok && parsed.skipped.isEmpty(), qPrintable(name));
         QString error;
-        QVERIFY2(RegFile::apply(RegStore::instance(), parsed.operations, &error), qPrintable(error));
+        QVERIFY2(RegFile::apply(RegStore::instance(), parsed.operations, &error),
+                 qPrintable(error));
     }
 
     QTemporaryDir m_dir;

@@ -33,9 +33,10 @@ void tst_CommonData::init()
 {
     m_fixture = std::make_unique<ComponentFixture>();
     m_server.reset(Automation::CreateObject(QStringLiteral("ZelkDemo.ContextServer")));
-    m_context = Automation::CallByName(m_server.get(),
-                                       "CreateContext",
-                                       {QStringLiteral("Ortavo\\Offline"), QStringLiteral("Ortavo\\User")})
+    m_context = Automation::CallByName(
+                        m_server.get(),
+                        "CreateContext",
+                        {QStringLiteral("Ortavo\\Offline"), QStringLiteral("Ortavo\\User")})
                         .value<QObject *>();
     QVERIFY(m_context);
     m_data.reset(Automation::CreateObject(QStringLiteral("QuenCoreData.QuenCoreData")));
@@ -91,7 +92,8 @@ void tst_CommonData::unboundDataKnowsNothing()
 {
     QFETCH(bool, otherProcess);
     QFETCH(QVariant, handle);
-    ComponentFixture::set(QStringLiteral("Ortavo\\User"), QStringLiteral("Units"), QStringLiteral("Inch"));
+    ComponentFixture::set(
+            QStringLiteral("Ortavo\\User"), QStringLiteral("Units"), QStringLiteral("Inch"));
     qint64 process = Automation::GetProperty(m_context, "CommonDataProcess").toLongLong();
     if (otherProcess)
         ++process;

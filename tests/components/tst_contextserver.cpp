@@ -54,9 +54,11 @@ void tst_ContextServer::init()
 {
     m_fixture = std::make_unique<ComponentFixture>();
     for (const char *key : {"Ortavo\\Online", "Ortavo\\Offline"}) {
-        ComponentFixture::set(QLatin1String(key), QStringLiteral("StartupSeconds"), QStringLiteral("0"));
+        ComponentFixture::set(
+                QLatin1String(key), QStringLiteral("StartupSeconds"), QStringLiteral("0"));
         // Fast moves keep the agents' measurements short.
-        ComponentFixture::set(QLatin1String(key), QStringLiteral("MaxSpeed"), QStringLiteral("100000"));
+        ComponentFixture::set(
+                QLatin1String(key), QStringLiteral("MaxSpeed"), QStringLiteral("100000"));
     }
     m_server.reset(Automation::CreateObject(QStringLiteral("ZelkDemo.ContextServer")));
     Automation::CallByName(m_server.get(), "Startup", {QStringLiteral("Ortavo")});
@@ -113,10 +115,14 @@ void tst_ContextServer::powerUpFollowsMachineKey_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("data");
     QTest::addColumn<QList<int>>("states");
-    QTest::newRow("simulated machine") << "Simulated" << "true" << QList<int>{1, 3, 4, 7};
-    QTest::newRow("no controller") << "Simulated" << "false" << QList<int>{1, 2};
-    QTest::newRow("no travel") << "TravelY" << "" << QList<int>{1, 3, 8};
-    QTest::newRow("travel not a number") << "TravelZ" << "tall" << QList<int>{1, 3, 8};
+    QTest::newRow("simulated machine") << "Simulated"
+                                       << "true" << QList<int>{1, 3, 4, 7};
+    QTest::newRow("no controller") << "Simulated"
+                                   << "false" << QList<int>{1, 2};
+    QTest::newRow("no travel") << "TravelY"
+                               << "" << QList<int>{1, 3, 8};
+    QTest::newRow("travel not a number") << "TravelZ"
+                                         << "tall" << QList<int>{1, 3, 8};
 }
 
 void tst_ContextServer::powerUpFollowsMachineKey()
@@ -125,7 +131,9 @@ void tst_ContextServer::powerUpFollowsMachineKey()
     QFETCH(QString, data);
     QFETCH(QList<int>, states);
     ComponentFixture::set(QStringLiteral("Ortavo\\Online"), value, data);
-    ComponentFixture::set(QStringLiteral("Ortavo\\Online"), QStringLiteral("StartupSeconds"), QStringLiteral("1"));
+    ComponentFixture::set(QStringLiteral("Ortavo\\Online"),
+                          QStringLiteral("StartupSeconds"),
+                          QStringLiteral("1"));
     QObject *context = startMachine(QStringLiteral("Ortavo\\Online"));
     QVERIFY(context);
     QTRY_COMPARE(m_monitor->codes(1), states);
@@ -135,12 +143,15 @@ void tst_ContextServer::powerUpFollowsMachineKey()
 void tst_ContextServer::stopAndResetOnPromptMonitor()
 {
     QObject *context = startMachine(QStringLiteral("Ortavo\\Offline"));
-    Automation::CallByName(context, "MonitorCreate", {QStringLiteral("Ortavo\\Offline\\Monitors\\PromptMonitor")});
+    Automation::CallByName(
+            context, "MonitorCreate", {QStringLiteral("Ortavo\\Offline\\Monitors\\PromptMonitor")});
     QTRY_COMPARE(m_monitor->lastCode(1), 7);
     QWidget *prompt = window(QStringLiteral("PromptMonitor"));
     click(prompt, "cmdStop");
     QCOMPARE(m_monitor->lastCode(1), 6);
-    QVERIFY(prompt->findChild<QLabel *>(QStringLiteral("lblPrompt"))->text().contains(QLatin1String("Emergency stop")));
+    QVERIFY(prompt->findChild<QLabel *>(QStringLiteral("lblPrompt"))
+                    ->text()
+                    .contains(QLatin1String("Emergency stop")));
     m_monitor->events.clear();
     click(prompt, "cmdReset");
     QTRY_COMPARE(m_monitor->codes(1), (QList<int>{3, 4, 7}));
@@ -151,13 +162,20 @@ void tst_ContextServer::machineProperties_data()
     QTest::addColumn<QString>("machine");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QVariant>("expected");
-    QTest::newRow("option on") << "Ortavo\\Online" << "DCCAvailable" << QVariant(true);
-    QTest::newRow("option off") << "Ortavo\\Online" << "MEAAvailable" << QVariant(false);
-    QTest::newRow("option of the other machine") << "Ortavo\\Offline" << "RotaryTableAvailable" << QVariant(true);
-    QTest::newRow("option not in the key") << "Ortavo\\Online" << "LaserAvailable" << QVariant(false);
-    QTest::newRow("any case") << "Ortavo\\Online" << "ph10available" << QVariant(true);
-    QTest::newRow("version") << "Ortavo\\Online" << "Version" << QVariant(QStringLiteral("5.12"));
-    QTest::newRow("serial number") << "Ortavo\\Online" << "SerialNumber" << QVariant(QStringLiteral("HD-0800-2611"));
+    QTest::newRow("option on") << "Ortavo\\Online"
+                               << "DCCAvailable" << QVariant(true);
+    QTest::newRow("option off") << "Ortavo\\Online"
+                                << "MEAAvailable" << QVariant(false);
+    QTest::newRow("option of the other machine") << "Ortavo\\Offline"
+                                                 << "RotaryTableAvailable" << QVariant(true);
+    QTest::newRow("option not in the key") << "Ortavo\\Online"
+                                           << "LaserAvailable" << QVariant(false);
+    QTest::newRow("any case") << "Ortavo\\Online"
+                              << "ph10available" << QVariant(true);
+    QTest::newRow("version") << "Ortavo\\Online"
+                             << "Version" << QVariant(QStringLiteral("5.12"));
+    QTest::newRow("serial number") << "Ortavo\\Online"
+                                   << "SerialNumber" << QVariant(QStringLiteral("HD-0800-2611"));
 }
 
 void tst_ContextServer::machineProperties()
@@ -174,17 +192,26 @@ void tst_ContextServer::machineProperties()
 void tst_ContextServer::propertiesReadAgainAfterUpdate()
 {
     QObject *context = startMachine(QStringLiteral("Ortavo\\Online"));
-    ComponentFixture::set(QStringLiteral("Ortavo\\Online"), QStringLiteral("MEAAvailable"), QStringLiteral("true"));
-    QCOMPARE(Automation::CallByName(context, "MachineProperty", {QStringLiteral("MEAAvailable")}).toBool(), false);
-    Automation::CallByName(m_server.get(), "MachinePropertiesUpdated", {QStringLiteral("ortavo\\online")});
-    QCOMPARE(Automation::CallByName(context, "MachineProperty", {QStringLiteral("MEAAvailable")}).toBool(), true);
+    ComponentFixture::set(QStringLiteral("Ortavo\\Online"),
+                          QStringLiteral("MEAAvailable"),
+                          QStringLiteral("true"));
+    QCOMPARE(Automation::CallByName(context, "MachineProperty", {QStringLiteral("MEAAvailable")})
+                     .toBool(),
+             false);
+    Automation::CallByName(
+            m_server.get(), "MachinePropertiesUpdated", {QStringLiteral("ortavo\\online")});
+    QCOMPARE(Automation::CallByName(context, "MachineProperty", {QStringLiteral("MEAAvailable")})
+                     .toBool(),
+             true);
 
     // A machine held up by its settings starts again once they are put right.
     ComponentFixture::set(QStringLiteral("Ortavo\\Offline"), QStringLiteral("TravelX"), QString());
     startMachine(QStringLiteral("Ortavo\\Offline"));
     QTRY_COMPARE(m_monitor->lastCode(1), 8);
-    ComponentFixture::set(QStringLiteral("Ortavo\\Offline"), QStringLiteral("TravelX"), QStringLiteral("800"));
-    Automation::CallByName(m_server.get(), "MachinePropertiesUpdated", {QStringLiteral("Ortavo\\Offline")});
+    ComponentFixture::set(
+            QStringLiteral("Ortavo\\Offline"), QStringLiteral("TravelX"), QStringLiteral("800"));
+    Automation::CallByName(
+            m_server.get(), "MachinePropertiesUpdated", {QStringLiteral("Ortavo\\Offline")});
     QTRY_COMPARE(m_monitor->lastCode(1), 7);
 }
 
@@ -192,20 +219,34 @@ void tst_ContextServer::contextsAreSharedByServers()
 {
     QObject *context = startMachine(QStringLiteral("Ortavo\\Offline"));
     QVERIFY(context);
-    QCOMPARE(Automation::CallByName(m_server.get(), "CreateContext", {QStringLiteral("Ortavo\\Offline"), QStringLiteral("Ortavo\\User")})
+    QCOMPARE(Automation::CallByName(
+                     m_server.get(),
+                     "CreateContext",
+                     {QStringLiteral("Ortavo\\Offline"), QStringLiteral("Ortavo\\User")})
                      .value<QObject *>(),
              context);
     // The screen scaling's own server object sees the same running machine.
-    std::unique_ptr<QObject> other(Automation::CreateObject(QStringLiteral("REVOvodavoDuduva.Application")));
-    QCOMPARE(Automation::CallByName(other.get(), "GetContext", {QStringLiteral("Ortavo\\Offline")}).value<QObject *>(), context);
-    QVERIFY(!Automation::CallByName(other.get(), "GetContext", {QStringLiteral("Ortavo\\Online")}).value<QObject *>());
-    QVERIFY(!Automation::CallByName(m_server.get(), "CreateContext", {QStringLiteral("Ortavo\\Nowhere"), QStringLiteral("Ortavo\\User")})
+    std::unique_ptr<QObject> other(
+            Automation::CreateObject(QStringLiteral("REVOvodavoDuduva.Application")));
+    QCOMPARE(Automation::CallByName(other.get(), "GetContext", {QStringLiteral("Ortavo\\Offline")})
+                     .value<QObject *>(),
+             context);
+    QVERIFY(!Automation::CallByName(other.get(), "GetContext", {QStringLiteral("Ortavo\\Online")})
                      .value<QObject *>());
-    QVERIFY(!Automation::CallByName(m_server.get(), "CreateContext", {QStringLiteral("Ortavo\\Online"), QStringLiteral("Ortavo\\Nobody")})
+    QVERIFY(!Automation::CallByName(
+                     m_server.get(),
+                     "CreateContext",
+                     {QStringLiteral("Ortavo\\Nowhere"), QStringLiteral("Ortavo\\User")})
+                     .value<QObject *>());
+    QVERIFY(!Automation::CallByName(
+                     m_server.get(),
+                     "CreateContext",
+                     {QStringLiteral("Ortavo\\Online"), QStringLiteral("Ortavo\\Nobody")})
                      .value<QObject *>());
 
     Automation::CallByName(context, "Terminate");
-    QVERIFY(!Automation::CallByName(other.get(), "GetContext", {QStringLiteral("Ortavo\\Offline")}).value<QObject *>());
+    QVERIFY(!Automation::CallByName(other.get(), "GetContext", {QStringLiteral("Ortavo\\Offline")})
+                     .value<QObject *>());
     QObject *again = startMachine(QStringLiteral("Ortavo\\Offline"));
     QVERIFY(again);
     QVERIFY(again != context);
@@ -216,8 +257,10 @@ void tst_ContextServer::sessionPropertiesByName()
     QObject *context = startMachine(QStringLiteral("Ortavo\\Offline"));
     Automation::SetIndexed(context, "SessionProperty", QStringLiteral("LargeFormat"), true);
     Automation::SetIndexed(context, "SessionProperty", QStringLiteral("TOUCHSCREEN"), false);
-    QCOMPARE(Automation::GetIndexed(context, "SessionProperty", QStringLiteral("LARGEFORMAT")), QVariant(true));
-    QCOMPARE(Automation::GetIndexed(context, "SessionProperty", QStringLiteral("touchscreen")), QVariant(false));
+    QCOMPARE(Automation::GetIndexed(context, "SessionProperty", QStringLiteral("LARGEFORMAT")),
+             QVariant(true));
+    QCOMPARE(Automation::GetIndexed(context, "SessionProperty", QStringLiteral("touchscreen")),
+             QVariant(false));
     QVERIFY(!Automation::GetIndexed(context, "SessionProperty", QStringLiteral("Other")).isValid());
 }
 
@@ -225,10 +268,18 @@ void tst_ContextServer::monitorsFromTheirKeys()
 {
     const QString layout = QStringLiteral("Ortavo\\User\\Layout\\");
     const QString monitors = QStringLiteral("Ortavo\\Offline\\Monitors\\");
-    ComponentFixture::set(layout + QLatin1String("PromptMonitor"), QStringLiteral("Position"), QStringLiteral("1500|1500|6000|3000"));
-    ComponentFixture::set(layout + QLatin1String("PromptMonitor"), QStringLiteral("Visible"), QStringLiteral("0"));
-    ComponentFixture::set(layout + QLatin1String("GraphicsMonitor"), QStringLiteral("Visible"), QStringLiteral("1"));
-    ComponentFixture::set(monitors + QLatin1String("StatusMonitor"), QStringLiteral("Visible"), QStringLiteral("0"));
+    ComponentFixture::set(layout + QLatin1String("PromptMonitor"),
+                          QStringLiteral("Position"),
+                          QStringLiteral("1500|1500|6000|3000"));
+    ComponentFixture::set(layout + QLatin1String("PromptMonitor"),
+                          QStringLiteral("Visible"),
+                          QStringLiteral("0"));
+    ComponentFixture::set(layout + QLatin1String("GraphicsMonitor"),
+                          QStringLiteral("Visible"),
+                          QStringLiteral("1"));
+    ComponentFixture::set(monitors + QLatin1String("StatusMonitor"),
+                          QStringLiteral("Visible"),
+                          QStringLiteral("0"));
     QObject *context = startMachine(QStringLiteral("Ortavo\\Offline"));
     for (const char *name : {"GraphicsMonitor", "PromptMonitor", "StatusMonitor"})
         Automation::CallByName(context, "MonitorCreate", {monitors + QLatin1String(name)});
@@ -246,35 +297,51 @@ void tst_ContextServer::monitorsFromTheirKeys()
     // 1500 twips are 100 pixels at 96 dots per inch.
     QCOMPARE(prompt->geometry(), QRect(100, 100, 400, 200));
 
-    Automation::CallByName(context, "MonitorMessagePost", {monitors + QLatin1String("promptmonitor"), 1, QString()});
+    Automation::CallByName(context,
+                           "MonitorMessagePost",
+                           {monitors + QLatin1String("promptmonitor"), 1, QString()});
     QVERIFY(prompt->isVisible());
-    QCOMPARE(ComponentFixture::get(layout + QLatin1String("PromptMonitor"), QStringLiteral("Visible")), QStringLiteral("1"));
-    Automation::CallByName(context, "MonitorMessagePost", {monitors + QLatin1String("StatusMonitor"), 1, QString()});
+    QCOMPARE(ComponentFixture::get(layout + QLatin1String("PromptMonitor"),
+                                   QStringLiteral("Visible")),
+             QStringLiteral("1"));
+    Automation::CallByName(context,
+                           "MonitorMessagePost",
+                           {monitors + QLatin1String("StatusMonitor"), 1, QString()});
     QVERIFY(status->isVisible());
-    QCOMPARE(ComponentFixture::get(monitors + QLatin1String("StatusMonitor"), QStringLiteral("Visible")), QStringLiteral("1"));
+    QCOMPARE(ComponentFixture::get(monitors + QLatin1String("StatusMonitor"),
+                                   QStringLiteral("Visible")),
+             QStringLiteral("1"));
 
     QTRY_COMPARE(m_monitor->lastCode(1), 7);
-    QCOMPARE(prompt->findChild<QLabel *>(QStringLiteral("lblPrompt"))->text(), QStringLiteral("Machine ready"));
+    QCOMPARE(prompt->findChild<QLabel *>(QStringLiteral("lblPrompt"))->text(),
+             QStringLiteral("Machine ready"));
     // Homed: the probe stands at X 0, Y 0 and the top of Z (600 mm).
-    QCOMPARE(status->findChild<QLabel *>(QStringLiteral("lblAxisZ"))->text(), QStringLiteral("600.000"));
+    QCOMPARE(status->findChild<QLabel *>(QStringLiteral("lblAxisZ"))->text(),
+             QStringLiteral("600.000"));
 
     // The operator closing a monitor hides it; the store remembers.
     prompt->close();
-    QCOMPARE(ComponentFixture::get(layout + QLatin1String("PromptMonitor"), QStringLiteral("Visible")), QStringLiteral("0"));
+    QCOMPARE(ComponentFixture::get(layout + QLatin1String("PromptMonitor"),
+                                   QStringLiteral("Visible")),
+             QStringLiteral("0"));
 }
 
 void tst_ContextServer::unknownMonitorIsRefused()
 {
     QObject *context = startMachine(QStringLiteral("Ortavo\\Offline"));
     try {
-        Automation::CallByName(context, "MonitorMessagePost", {QStringLiteral("Ortavo\\Offline\\Monitors\\PromptMonitor"), 1, QString()});
+        Automation::CallByName(
+                context,
+                "MonitorMessagePost",
+                {QStringLiteral("Ortavo\\Offline\\Monitors\\PromptMonitor"), 1, QString()});
         QFAIL("a monitor that was never created was shown");
     } catch (const ShellError &e) {
         QCOMPARE(e.number(), 5);
         QVERIFY(e.description().contains(QLatin1String("PromptMonitor")));
     }
     try {
-        Automation::CallByName(context, "MonitorCreate", {QStringLiteral("Ortavo\\Offline\\Monitors\\Missing")});
+        Automation::CallByName(
+                context, "MonitorCreate", {QStringLiteral("Ortavo\\Offline\\Monitors\\Missing")});
         QFAIL("a monitor without a key was made");
     } catch (const ShellError &e) {
         QCOMPARE(e.number(), 5001);
@@ -296,10 +363,13 @@ void tst_ContextServer::agentRunsToDone()
 
     m_monitor->events.clear();
     click(agent, "cmdMeasure");
-    QTRY_VERIFY_WITH_TIMEOUT(agent->findChild<QPushButton *>(QStringLiteral("cmdDone"))->isEnabled(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+            agent->findChild<QPushButton *>(QStringLiteral("cmdDone"))->isEnabled(), 20000);
     // The machine is busy while the agent probes, and ready afterwards.
     QCOMPARE(m_monitor->codes(1), (QList<int>{5, 7}));
-    QVERIFY(agent->findChild<QLabel *>(QStringLiteral("lblResult"))->text().contains(QLatin1String("Fixture coordinate system")));
+    QVERIFY(agent->findChild<QLabel *>(QStringLiteral("lblResult"))
+                    ->text()
+                    .contains(QLatin1String("Fixture coordinate system")));
 
     click(agent, "cmdDone");
     QCOMPARE(m_monitor->codes(2), QList<int>{1});
@@ -312,10 +382,13 @@ void tst_ContextServer::agentCommands_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("features");
-    QTest::newRow("fixture alignment") << "ZelkDemo.FcsAgent" << "Fixture Alignment" << 3;
-    QTest::newRow("user alignment") << "zelkdemo.useralignagent" << "User Alignment" << 3;
-    QTest::newRow("settings default") << "AgentEstRef.Agent /Measure=\"AgentTrelm.Measure\" /UserAlign"
-                                      << "User Alignment" << 3;
+    QTest::newRow("fixture alignment") << "ZelkDemo.FcsAgent"
+                                       << "Fixture Alignment" << 3;
+    QTest::newRow("user alignment") << "zelkdemo.useralignagent"
+                                    << "User Alignment" << 3;
+    QTest::newRow("settings default")
+            << "AgentEstRef.Agent /Measure=\"AgentTrelm.Measure\" /UserAlign"
+            << "User Alignment" << 3;
     QTest::newRow("part program") << "@Parts/Customers/Alder Pumps/PH200 Housing/partinfo.ini@"
                                   << "User Alignment: PH200 Housing" << 3; // A, B and H1
 }
@@ -325,7 +398,8 @@ void tst_ContextServer::agentCommands()
     QFETCH(QString, command);
     QFETCH(QString, title);
     QFETCH(int, features);
-    command.replace(QLatin1String("@Parts/"), QLatin1Char('@') + m_fixture->path(QStringLiteral("Parts/")));
+    command.replace(QLatin1String("@Parts/"),
+                    QLatin1Char('@') + m_fixture->path(QStringLiteral("Parts/")));
     QObject *context = startMachine(QStringLiteral("Ortavo\\Offline"));
     Automation::CallByName(context, "AgentStart", {command});
     QWidget *agent = window(QStringLiteral("AgentWindow"));
@@ -364,7 +438,8 @@ void tst_ContextServer::agentRefusals_data()
     QTest::newRow("not registered") << "No.Such.Agent" << 429;
     QTest::newRow("not an agent") << "ZelkDemo.ContextServer" << 5;
     QTest::newRow("part without alignment") << "@Parts/QuickTeach/partinfo.ini@" << 5;
-    QTest::newRow("part without program") << "@Parts/Customers/Alder Pumps/IC45 Cover/partinfo.ini@" << 5;
+    QTest::newRow("part without program")
+            << "@Parts/Customers/Alder Pumps/IC45 Cover/partinfo.ini@" << 5;
     QTest::newRow("missing part") << "@Parts/Nowhere/partinfo.ini@" << 5;
 }
 
@@ -372,7 +447,8 @@ void tst_ContextServer::agentRefusals()
 {
     QFETCH(QString, command);
     QFETCH(int, error);
-    command.replace(QLatin1String("@Parts/"), QLatin1Char('@') + m_fixture->path(QStringLiteral("Parts/")));
+    command.replace(QLatin1String("@Parts/"),
+                    QLatin1Char('@') + m_fixture->path(QStringLiteral("Parts/")));
     QObject *context = startMachine(QStringLiteral("Ortavo\\Offline"));
     try {
         Automation::CallByName(context, "AgentInterrupt", {command});
@@ -387,9 +463,13 @@ void tst_ContextServer::agentRefusals()
 
 void tst_ContextServer::terminateEndsEverything()
 {
-    ComponentFixture::set(QStringLiteral("Ortavo\\Offline"), QStringLiteral("StartupSeconds"), QStringLiteral("2"));
+    ComponentFixture::set(QStringLiteral("Ortavo\\Offline"),
+                          QStringLiteral("StartupSeconds"),
+                          QStringLiteral("2"));
     QObject *context = startMachine(QStringLiteral("Ortavo\\Offline"));
-    Automation::CallByName(context, "MonitorCreate", {QStringLiteral("Ortavo\\Offline\\Monitors\\GraphicsMonitor")});
+    Automation::CallByName(context,
+                           "MonitorCreate",
+                           {QStringLiteral("Ortavo\\Offline\\Monitors\\GraphicsMonitor")});
     Automation::CallByName(context, "AgentStart", {QStringLiteral("ZelkDemo.FcsAgent")});
     QTRY_COMPARE(m_monitor->codes(1), QList<int>{1});
     QPointer<QObject> guard(context);
@@ -400,8 +480,11 @@ void tst_ContextServer::terminateEndsEverything()
     QCOMPARE(m_monitor->events.size(), reported);
     QVERIFY(!guard);
     QVERIFY(!window(QStringLiteral("GraphicsMonitor")));
-    QVERIFY(!window(QStringLiteral("AgentWindow")) || !window(QStringLiteral("AgentWindow"))->isVisible());
-    QVERIFY(!Automation::CallByName(m_server.get(), "GetContext", {QStringLiteral("Ortavo\\Offline")}).value<QObject *>());
+    QVERIFY(!window(QStringLiteral("AgentWindow"))
+            || !window(QStringLiteral("AgentWindow"))->isVisible());
+    QVERIFY(!Automation::CallByName(
+                     m_server.get(), "GetContext", {QStringLiteral("Ortavo\\Offline")})
+                     .value<QObject *>());
 }
 
 ZELK_TEST_MAIN_ON_SCREEN(tst_ContextServer, 1024, 768)

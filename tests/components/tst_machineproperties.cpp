@@ -62,7 +62,8 @@ bool tst_MachineProperties::edit(const std::function<void(QDialog *)> &operate)
         m_shown = true;
         operate(dialog);
     });
-    return Automation::CallByName(m_page.get(), "EditProperties", {Machine, QStringLiteral("Ortavo\\User"), 1033})
+    return Automation::CallByName(
+                   m_page.get(), "EditProperties", {Machine, QStringLiteral("Ortavo\\User"), 1033})
             .toBool();
 }
 
@@ -71,9 +72,11 @@ void tst_MachineProperties::saveWritesWhatChanged()
     // A value in another boolean form stays as it is when it is not touched.
     ComponentFixture::set(Machine, QStringLiteral("ProbeRackAvailable"), QStringLiteral("Yes"));
     const bool saved = edit([](QDialog *d) {
-        QCOMPARE(d->findChild<QLineEdit *>(QStringLiteral("txtName"))->text(), QStringLiteral("Demo CMM, on-line (simulated)"));
+        QCOMPARE(d->findChild<QLineEdit *>(QStringLiteral("txtName"))->text(),
+                 QStringLiteral("Demo CMM, on-line (simulated)"));
         QVERIFY(d->findChild<QCheckBox *>(QStringLiteral("chkProbeRackAvailable"))->isChecked());
-        d->findChild<QLineEdit *>(QStringLiteral("txtName"))->setText(QStringLiteral("  Bridge 2  "));
+        d->findChild<QLineEdit *>(QStringLiteral("txtName"))
+                ->setText(QStringLiteral("  Bridge 2  "));
         d->findChild<QCheckBox *>(QStringLiteral("chkDCCAvailable"))->setChecked(false);
         d->findChild<QCheckBox *>(QStringLiteral("chkRotaryTableAvailable"))->setChecked(true);
         d->findChild<QSpinBox *>(QStringLiteral("spnStartupSeconds"))->setValue(7);
@@ -82,10 +85,13 @@ void tst_MachineProperties::saveWritesWhatChanged()
     QVERIFY(m_shown);
     QVERIFY(saved);
     QCOMPARE(ComponentFixture::get(Machine, QStringLiteral("Name")), QStringLiteral("Bridge 2"));
-    QCOMPARE(ComponentFixture::get(Machine, QStringLiteral("DCCAvailable")), QStringLiteral("false"));
-    QCOMPARE(ComponentFixture::get(Machine, QStringLiteral("RotaryTableAvailable")), QStringLiteral("true"));
+    QCOMPARE(ComponentFixture::get(Machine, QStringLiteral("DCCAvailable")),
+             QStringLiteral("false"));
+    QCOMPARE(ComponentFixture::get(Machine, QStringLiteral("RotaryTableAvailable")),
+             QStringLiteral("true"));
     QCOMPARE(ComponentFixture::get(Machine, QStringLiteral("StartupSeconds")), QStringLiteral("7"));
-    QCOMPARE(ComponentFixture::get(Machine, QStringLiteral("ProbeRackAvailable")), QStringLiteral("Yes"));
+    QCOMPARE(ComponentFixture::get(Machine, QStringLiteral("ProbeRackAvailable")),
+             QStringLiteral("Yes"));
 }
 
 void tst_MachineProperties::cancelWritesNothing()
@@ -97,8 +103,10 @@ void tst_MachineProperties::cancelWritesNothing()
     });
     QVERIFY(m_shown);
     QVERIFY(!saved);
-    QCOMPARE(ComponentFixture::get(Machine, QStringLiteral("Name")), QStringLiteral("Demo CMM, on-line (simulated)"));
-    QCOMPARE(ComponentFixture::get(Machine, QStringLiteral("PH10Available")), QStringLiteral("true"));
+    QCOMPARE(ComponentFixture::get(Machine, QStringLiteral("Name")),
+             QStringLiteral("Demo CMM, on-line (simulated)"));
+    QCOMPARE(ComponentFixture::get(Machine, QStringLiteral("PH10Available")),
+             QStringLiteral("true"));
 }
 
 void tst_MachineProperties::badEntriesAreRefused_data()
@@ -124,13 +132,17 @@ void tst_MachineProperties::badEntriesAreRefused()
     QVERIFY(!saved);
     QVERIFY(stayedOpen);
     QVERIFY(problem.contains(QLatin1String("name")));
-    QCOMPARE(ComponentFixture::get(Machine, QStringLiteral("Name")), QStringLiteral("Demo CMM, on-line (simulated)"));
+    QCOMPARE(ComponentFixture::get(Machine, QStringLiteral("Name")),
+             QStringLiteral("Demo CMM, on-line (simulated)"));
 }
 
 void tst_MachineProperties::missingMachineRaises()
 {
     try {
-        Automation::CallByName(m_page.get(), "EditProperties", {QStringLiteral("Ortavo\\Nowhere"), QStringLiteral("Ortavo\\User"), 1033});
+        Automation::CallByName(
+                m_page.get(),
+                "EditProperties",
+                {QStringLiteral("Ortavo\\Nowhere"), QStringLiteral("Ortavo\\User"), 1033});
         QFAIL("a page opened for a machine that does not exist");
     } catch (const ShellError &e) {
         QCOMPARE(e.number(), 5001);

@@ -48,14 +48,21 @@ QString withoutDate(QString text)
 void tst_PartProgram::demoSourcesCompileToTheirPrograms()
 {
     int compared = 0;
-    QDirIterator it(QStringLiteral(SOURCE_DIR "/demo/parts"), {QStringLiteral("partinfo.ini")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QStringLiteral(SOURCE_DIR "/demo/parts"),
+                    {QStringLiteral("partinfo.ini")},
+                    QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         PartProgram part;
         QString why;
         QVERIFY2(part.load(it.next(), &why), qPrintable(why));
         QStringList faults;
-        const QString compiled = PartProgram::compile(part.readSource(nullptr), QFileInfo(part.sourceFile()).fileName(), QDateTime::currentDateTime(), &faults);
-        QVERIFY2(faults.isEmpty(), qPrintable(part.name() + QLatin1String(": ") + faults.join(QLatin1String("; "))));
+        const QString compiled = PartProgram::compile(part.readSource(nullptr),
+                                                      QFileInfo(part.sourceFile()).fileName(),
+                                                      QDateTime::currentDateTime(),
+                                                      &faults);
+        QVERIFY2(faults.isEmpty(),
+                 qPrintable(part.name() + QLatin1String(": ") + faults.join(QLatin1String("; "))));
         if (!part.hasProgram())
             continue;
         QCOMPARE(withoutDate(compiled), withoutDate(readFile(part.programFile())));
@@ -71,19 +78,32 @@ void tst_PartProgram::sourceFaults_data()
     QTest::addColumn<QString>("fault");
     const QString ok = QStringLiteral("PLANE \"A\" POINTS 4 NOMINAL X=0 Y=0 Z=0\n");
     QTest::newRow("good") << ok << "";
-    QTest::newRow("lower case and comments") << "plane \"A;B\" points 4 ; a face\ncircle \"C\" NOMINAL D=5\n" << "";
-    QTest::newRow("unknown step") << "WIBBLE \"A\"\n" << "Line 2: unknown step \"WIBBLE\"";
-    QTest::newRow("name not closed") << "PLANE \"A POINTS 4\n" << "not closed";
-    QTest::newRow("name without its blank") << "PLANE X\"A\"\n" << "stand apart";
-    QTest::newRow("feature without a name") << "CIRCLE POINTS 4\n" << "CIRCLE needs 1 quoted name";
-    QTest::newRow("relation short of names") << ok + "DISTANCE \"D\" \"A\"\n" << "DISTANCE needs 3";
-    QTest::newRow("value not a number") << "PLANE \"A\" NOMINAL X=abc\n" << "abc is not a number";
-    QTest::newRow("tolerance of nothing") << ok + "TOL \"Z\" DI +0.1 -0.1\n" << "no feature named \"Z\"";
-    QTest::newRow("tolerance before its feature") << "TOL \"A\" DI +0.1 -0.1\n" + ok << "no feature named \"A\"";
-    QTest::newRow("tolerance upside down") << ok + "TOL \"A\" DI -0.1 +0.1\n" << "upper limit";
-    QTest::newRow("tolerance without limits") << ok + "TOL \"A\" DI\n" << "TOL needs a row and two limits";
+    QTest::newRow("lower case and comments")
+            << "plane \"A;B\" points 4 ; a face\ncircle \"C\" NOMINAL D=5\n"
+            << "";
+    QTest::newRow("unknown step") << "WIBBLE \"A\"\n"
+                                  << "Line 2: unknown step \"WIBBLE\"";
+    QTest::newRow("name not closed") << "PLANE \"A POINTS 4\n"
+                                     << "not closed";
+    QTest::newRow("name without its blank") << "PLANE X\"A\"\n"
+                                            << "stand apart";
+    QTest::newRow("feature without a name") << "CIRCLE POINTS 4\n"
+                                            << "CIRCLE needs 1 quoted name";
+    QTest::newRow("relation short of names") << ok + "DISTANCE \"D\" \"A\"\n"
+                                             << "DISTANCE needs 3";
+    QTest::newRow("value not a number") << "PLANE \"A\" NOMINAL X=abc\n"
+                                        << "abc is not a number";
+    QTest::newRow("tolerance of nothing") << ok + "TOL \"Z\" DI +0.1 -0.1\n"
+                                          << "no feature named \"Z\"";
+    QTest::newRow("tolerance before its feature")
+            << "TOL \"A\" DI +0.1 -0.1\n" + ok << "no feature named \"A\"";
+    QTest::newRow("tolerance upside down") << ok + "TOL \"A\" DI -0.1 +0.1\n"
+                                           << "upper limit";
+    QTest::newRow("tolerance without limits") << ok + "TOL \"A\" DI\n"
+                                              << "TOL needs a row and two limits";
     QTest::newRow("name twice") << ok + ok << "\"A\" is used twice";
-    QTest::newRow("align on nothing") << "ALIGN LEVEL \"A\"\n" << "no feature named \"A\"";
+    QTest::newRow("align on nothing") << "ALIGN LEVEL \"A\"\n"
+                                      << "no feature named \"A\"";
 }
 
 void tst_PartProgram::sourceFaults()
@@ -92,7 +112,8 @@ void tst_PartProgram::sourceFaults()
     QFETCH(QString, fault);
     const QString source = QStringLiteral("PART \"P\"\n") + body + QStringLiteral("END\n");
     QStringList faults;
-    const QString compiled = PartProgram::compile(source, QStringLiteral("P.pgm"), QDateTime::currentDateTime(), &faults);
+    const QString compiled = PartProgram::compile(
+            source, QStringLiteral("P.pgm"), QDateTime::currentDateTime(), &faults);
     if (fault.isEmpty()) {
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         QVERIFY(compiled.startsWith(QLatin1String("ZELK PART PROGRAM 1\nSOURCE \"P.pgm\"\n")));
@@ -106,11 +127,17 @@ void tst_PartProgram::programFaults_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("fault");
-    QTest::newRow("not a program") << "PART \"P\"\nEND\n" << "not a compiled part program";
-    QTest::newRow("no step count") << "ZELK PART PROGRAM 1\n0001 END\n" << "no STEPS line";
-    QTest::newRow("too few steps") << "ZELK PART PROGRAM 1\nSTEPS 2\n0001 PART \"P\"\n" << "announces 2 steps but holds 1";
-    QTest::newRow("steps out of order") << "ZELK PART PROGRAM 1\nSTEPS 2\n0002 PART \"P\"\n0001 END\n" << "step 1 is missing";
-    QTest::newRow("bad step") << "ZELK PART PROGRAM 1\nSTEPS 1\n0001 FLY\n" << "step 1: unknown step";
+    QTest::newRow("not a program") << "PART \"P\"\nEND\n"
+                                   << "not a compiled part program";
+    QTest::newRow("no step count") << "ZELK PART PROGRAM 1\n0001 END\n"
+                                   << "no STEPS line";
+    QTest::newRow("too few steps") << "ZELK PART PROGRAM 1\nSTEPS 2\n0001 PART \"P\"\n"
+                                   << "announces 2 steps but holds 1";
+    QTest::newRow("steps out of order")
+            << "ZELK PART PROGRAM 1\nSTEPS 2\n0002 PART \"P\"\n0001 END\n"
+            << "step 1 is missing";
+    QTest::newRow("bad step") << "ZELK PART PROGRAM 1\nSTEPS 1\n0001 FLY\n"
+                              << "step 1: unknown step";
 }
 
 void tst_PartProgram::programFaults()
@@ -126,10 +153,14 @@ void tst_PartProgram::stepsGoBeforeEnd_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("before END") << "PART \"P\"\nEND\n" << "PART \"P\"\nPOINT \"N\"\nEND\n";
-    QTest::newRow("END with a comment") << "PART \"P\"\nEND ; done\n; trailer\n" << "PART \"P\"\nPOINT \"N\"\nEND ; done\n; trailer\n";
-    QTest::newRow("a name holding END") << "PART \"P\"\nPOINT \"END\"\nEND\n" << "PART \"P\"\nPOINT \"END\"\nPOINT \"N\"\nEND\n";
-    QTest::newRow("no END") << "PART \"P\"\n\n" << "PART \"P\"\nPOINT \"N\"\n";
+    QTest::newRow("before END") << "PART \"P\"\nEND\n"
+                                << "PART \"P\"\nPOINT \"N\"\nEND\n";
+    QTest::newRow("END with a comment") << "PART \"P\"\nEND ; done\n; trailer\n"
+                                        << "PART \"P\"\nPOINT \"N\"\nEND ; done\n; trailer\n";
+    QTest::newRow("a name holding END") << "PART \"P\"\nPOINT \"END\"\nEND\n"
+                                        << "PART \"P\"\nPOINT \"END\"\nPOINT \"N\"\nEND\n";
+    QTest::newRow("no END") << "PART \"P\"\n\n"
+                            << "PART \"P\"\nPOINT \"N\"\n";
 }
 
 void tst_PartProgram::stepsGoBeforeEnd()
@@ -152,10 +183,12 @@ void tst_PartProgram::folderRules()
 
     // The project names the source; a project that points outside the folder is not followed.
     writeFile(dir.filePath(QStringLiteral("partinfo.ini")), QStringLiteral("[Part]\nName=Gear\n"));
-    writeFile(dir.filePath(QStringLiteral("Gear.vbp")), QStringLiteral("[Project]\nSource=Gear v2.pgm\n"));
+    writeFile(dir.filePath(QStringLiteral("Gear.vbp")),
+              QStringLiteral("[Project]\nSource=Gear v2.pgm\n"));
     QVERIFY(part.load(dir.filePath(QStringLiteral("partinfo.ini")), &why));
     QCOMPARE(QFileInfo(part.sourceFile()).fileName(), QStringLiteral("Gear v2.pgm"));
-    writeFile(dir.filePath(QStringLiteral("Gear.vbp")), QStringLiteral("[Project]\nSource=../../etc/passwd\n"));
+    writeFile(dir.filePath(QStringLiteral("Gear.vbp")),
+              QStringLiteral("[Project]\nSource=../../etc/passwd\n"));
     QVERIFY(part.load(dir.filePath(QStringLiteral("partinfo.ini")), &why));
     QCOMPARE(QFileInfo(part.sourceFile()).fileName(), QStringLiteral("Gear.pgm"));
 

@@ -24,7 +24,9 @@ namespace {
 QList<PartStep> demoProgram(const QString &relative)
 {
     PartProgram part;
-    if (!part.load(QStringLiteral(SOURCE_DIR "/demo/parts/") + relative + QLatin1String("/partinfo.ini"), nullptr))
+    if (!part.load(QStringLiteral(SOURCE_DIR "/demo/parts/") + relative
+                           + QLatin1String("/partinfo.ini"),
+                   nullptr))
         return {};
     return part.readProgram(nullptr);
 }
@@ -50,7 +52,8 @@ void tst_PartRun::outOfTolerance()
     QFETCH(double, minus);
     QFETCH(double, out);
     const ReportRow row{QStringLiteral("B"), QStringLiteral("DI"), 62.0, actual, true, plus, minus};
-    QVERIFY2(qAbs(row.outOfTolerance() - out) < 1e-9, qPrintable(QString::number(row.outOfTolerance())));
+    QVERIFY2(qAbs(row.outOfTolerance() - out) < 1e-9,
+             qPrintable(QString::number(row.outOfTolerance())));
     ReportRow untoleranced = row;
     untoleranced.toleranced = false;
     QCOMPARE(untoleranced.outOfTolerance(), 0.0);
@@ -58,7 +61,8 @@ void tst_PartRun::outOfTolerance()
 
 void tst_PartRun::runGivesARowPerTolerance()
 {
-    const QList<PartStep> steps = demoProgram(QStringLiteral("Customers/Alder Pumps/PH200 Housing"));
+    const QList<PartStep> steps
+            = demoProgram(QStringLiteral("Customers/Alder Pumps/PH200 Housing"));
     QCOMPARE(steps.size(), 18);
     PartRun run(steps, 7);
     QVERIFY(run.rows().isEmpty());
@@ -71,9 +75,14 @@ void tst_PartRun::runGivesARowPerTolerance()
     QStringList names;
     for (const ReportRow &r : rows)
         names << r.feature + u' ' + r.row + (r.toleranced ? QStringLiteral(" tol") : QString());
-    QCOMPARE(names, (QStringList{QStringLiteral("B DI tol"), QStringLiteral("H1 DI"), QStringLiteral("H2 DI"),
-                                 QStringLiteral("H3 DI"), QStringLiteral("H4 DI"), QStringLiteral("H1-H3 DS tol"),
-                                 QStringLiteral("B-A PE tol")}));
+    QCOMPARE(names,
+             (QStringList{QStringLiteral("B DI tol"),
+                          QStringLiteral("H1 DI"),
+                          QStringLiteral("H2 DI"),
+                          QStringLiteral("H3 DI"),
+                          QStringLiteral("H4 DI"),
+                          QStringLiteral("H1-H3 DS tol"),
+                          QStringLiteral("B-A PE tol")}));
     const ReportRow &b = rows[0];
     QCOMPARE(b.nominal, 62.0);
     QCOMPARE(b.plus, 0.03);
@@ -89,8 +98,11 @@ void tst_PartRun::reportHeader()
     PartRun run(demoProgram(QStringLiteral("Training/Ring Gauge 50")), 1);
     for (qsizetype i = 0; i < run.stepCount(); ++i)
         run.execute(i);
-    const QString report = run.report({QStringLiteral("Ring Gauge 50"), QStringLiteral("TR-050"), QStringLiteral("2"),
-                                       QStringLiteral("Demo CMM"), QStringLiteral("Demo Operator"),
+    const QString report = run.report({QStringLiteral("Ring Gauge 50"),
+                                       QStringLiteral("TR-050"),
+                                       QStringLiteral("2"),
+                                       QStringLiteral("Demo CMM"),
+                                       QStringLiteral("Demo Operator"),
                                        QDateTime(QDate(2026, 3, 2), QTime(7, 5))});
     const QStringList lines = report.split(u'\n');
     QCOMPARE(lines.value(0), QStringLiteral("Part      Ring Gauge 50 (TR-050 rev 2)"));
@@ -107,12 +119,18 @@ void tst_PartRun::taughtFeaturesAreValidSteps_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("points");
-    QTest::newRow("point") << "Point" << "PNT1" << 1;
-    QTest::newRow("line") << "Line" << "LIN1" << 2;
-    QTest::newRow("plane") << "Plane" << "PLN2" << 4;
-    QTest::newRow("circle") << "circle" << "CIR3" << 4;
-    QTest::newRow("cylinder") << "Cylinder" << "CYL1" << 8;
-    QTest::newRow("sphere") << "Sphere" << "SPH1" << 5;
+    QTest::newRow("point") << "Point"
+                           << "PNT1" << 1;
+    QTest::newRow("line") << "Line"
+                          << "LIN1" << 2;
+    QTest::newRow("plane") << "Plane"
+                           << "PLN2" << 4;
+    QTest::newRow("circle") << "circle"
+                            << "CIR3" << 4;
+    QTest::newRow("cylinder") << "Cylinder"
+                              << "CYL1" << 8;
+    QTest::newRow("sphere") << "Sphere"
+                            << "SPH1" << 5;
 }
 
 void tst_PartRun::taughtFeaturesAreValidSteps()
@@ -122,7 +140,8 @@ void tst_PartRun::taughtFeaturesAreValidSteps()
     QFETCH(int, points);
     HandMeasurement hand(3);
     // Names taken already, in any case, are passed over.
-    const TaughtFeature f = hand.measure(type, {QStringLiteral("pln1"), QStringLiteral("CIR1"), QStringLiteral("CIR2")});
+    const TaughtFeature f = hand.measure(
+            type, {QStringLiteral("pln1"), QStringLiteral("CIR1"), QStringLiteral("CIR2")});
     QCOMPARE(f.name, name);
     QCOMPARE(f.touches.size(), points);
     QString why;

@@ -50,10 +50,14 @@ void tst_Simulation::movesEndReadyOrStopped_data()
     QTest::addColumn<bool>("stop");
     QTest::addColumn<bool>("completed");
     QTest::addColumn<int>("state");
-    QTest::newRow("within travel") << QVector3D(400, 500, 100) << false << true << int(SimulatedController::Ready);
-    QTest::newRow("beyond X") << QVector3D(801, 500, 100) << false << false << int(SimulatedController::Fault);
-    QTest::newRow("below the table") << QVector3D(400, 500, -1) << false << false << int(SimulatedController::Fault);
-    QTest::newRow("emergency stop") << QVector3D(400, 500, 100) << true << false << int(SimulatedController::Stopped);
+    QTest::newRow("within travel")
+            << QVector3D(400, 500, 100) << false << true << int(SimulatedController::Ready);
+    QTest::newRow("beyond X") << QVector3D(801, 500, 100) << false << false
+                              << int(SimulatedController::Fault);
+    QTest::newRow("below the table")
+            << QVector3D(400, 500, -1) << false << false << int(SimulatedController::Fault);
+    QTest::newRow("emergency stop")
+            << QVector3D(400, 500, 100) << true << false << int(SimulatedController::Stopped);
 }
 
 void tst_Simulation::movesEndReadyOrStopped()
@@ -173,7 +177,11 @@ void tst_Simulation::fixtureAlignmentTouchesItsSpheres()
 void tst_Simulation::placingTurnsAboutThePivot()
 {
     AlignmentProcedure p;
-    p.features = {{QStringLiteral("P"), QStringLiteral("Point"), QVector3D(110, 0, 5), 0, {{QVector3D(110, 0, 10), QVector3D(110, 0, 5)}}}};
+    p.features = {{QStringLiteral("P"),
+                   QStringLiteral("Point"),
+                   QVector3D(110, 0, 5),
+                   0,
+                   {{QVector3D(110, 0, 10), QVector3D(110, 0, 5)}}}};
     p.place(QVector3D(100, 0, 0), 90, QVector3D(1, 2, 0));
     QCOMPARE(qRound(p.features[0].centre.x()), 101);
     QCOMPARE(qRound(p.features[0].centre.y()), 12);

@@ -36,6 +36,8 @@ private slots:
     void closeTeacher_data();
     void closeTeacher();
     void operatorClosesTheTeacher();
+    void closedTeacherShowsAgain();
+    void terminateKeepsUnsavedText();
     void shellMayReleaseTheTeacherWhenItCompletes();
     void exitAsksTheShell();
     void callbackErrorsAreShown();
@@ -47,7 +49,10 @@ private:
     QWidget *window() const;
     QPushButton *button(const char *name) const;
     QString message() const;
-    QString part(const QString &relative) const { return m_fixture->path(QStringLiteral("Parts/") + relative); }
+    QString part(const QString &relative) const
+    {
+        return m_fixture->path(QStringLiteral("Parts/") + relative);
+    }
 
     std::unique_ptr<ComponentFixture> m_fixture;
     std::unique_ptr<FakeContext> m_context;
@@ -123,10 +128,11 @@ void tst_Teacher::initializeNeedsAReadyMachine()
     QFETCH(bool, accepted);
     m_context->state = state;
     std::unique_ptr<QObject> teacher(Automation::CreateObject(QStringLiteral("ZelkDemo.Teacher")));
-    const QVariant ok = Automation::CallByName(teacher.get(),
-                                               "Initialize",
-                                               {QVariant::fromValue<QObject *>(context ? m_context.get() : nullptr),
-                                                QVariant::fromValue<QObject *>(callback ? m_callback.get() : nullptr)});
+    const QVariant ok = Automation::CallByName(
+            teacher.get(),
+            "Initialize",
+            {QVariant::fromValue<QObject *>(context ? m_context.get() : nullptr),
+             QVariant::fromValue<QObject *>(callback ? m_callback.get() : nullptr)});
     QCOMPARE(ok.toBool(), accepted);
     QCOMPARE(Automation::GetProperty(teacher.get(), "TeacherActive").toBool(), accepted);
 }
@@ -136,9 +142,15 @@ void tst_Teacher::modesOpenOnTheirPart_data()
     QTest::addColumn<QString>("member");
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("lastMode");
-    QTest::newRow("measure") << "Measure" << "MeasurePage" << "Measure";
-    QTest::newRow("run") << "RunMode" << "RunPage" << "Run";
-    QTest::newRow("program") << "EditPart" << "ProgramPage" << "Program";
+    QTest::newRow("measure") << "Measure"
+                             << "MeasurePage"
+                             << "Measure";
+    QTest::newRow("run") << "RunMode"
+                         << "RunPage"
+                         << "Run";
+    QTest::newRow("program") << "EditPart"
+                             << "ProgramPage"
+                             << "Program";
 }
 
 void tst_Teacher::modesOpenOnTheirPart()
@@ -146,16 +158,19 @@ void tst_Teacher::modesOpenOnTheirPart()
     QFETCH(QString, member);
     QFETCH(QString, page);
     QFETCH(QString, lastMode);
-    ComponentFixture::set(QStringLiteral("Ortavo\\Settings"), QStringLiteral("LastMode"), QString());
-    const QVariantList args = member == QLatin1String("EditPart")
-                                      ? QVariantList{part(QStringLiteral("QuickTeach/partinfo.ini"))}
-                                      : QVariantList{};
+    ComponentFixture::set(
+            QStringLiteral("Ortavo\\Settings"), QStringLiteral("LastMode"), QString());
+    const QVariantList args
+            = member == QLatin1String("EditPart")
+                      ? QVariantList{part(QStringLiteral("QuickTeach/partinfo.ini"))}
+                      : QVariantList{};
     Automation::CallByName(m_teacher.get(), member.toLatin1().constData(), args);
     QWidget *w = window();
     QVERIFY(w && w->isVisible());
     QCOMPARE(w->findChild<QStackedWidget *>()->currentWidget()->objectName(), page);
     QVERIFY(w->windowTitle().contains(QLatin1String("QuickTeach")));
-    QCOMPARE(ComponentFixture::get(QStringLiteral("Ortavo\\Settings"), QStringLiteral("LastMode")), lastMode);
+    QCOMPARE(ComponentFixture::get(QStringLiteral("Ortavo\\Settings"), QStringLiteral("LastMode")),
+             lastMode);
     if (page == QLatin1String("ProgramPage")) {
         QCOMPARE(w->findChild<QPlainTextEdit *>(QStringLiteral("txtProgram"))->toPlainText(),
                  ComponentFixture::readFile(part(QuickTeachSource)));
@@ -165,7 +180,8 @@ void tst_Teacher::modesOpenOnTheirPart()
 void tst_Teacher::partThatCannotBeOpenedIsTold()
 {
     // The teacher manager does not expect an error here: the window tells the operator.
-    Automation::CallByName(m_teacher.get(), "EditPart", {part(QStringLiteral("Nowhere/partinfo.ini"))});
+    Automation::CallByName(
+            m_teacher.get(), "EditPart", {part(QStringLiteral("Nowhere/partinfo.ini"))});
     QVERIFY(message().contains(QLatin1String("cannot be opened")));
     QVERIFY(window()->findChild<QPlainTextEdit *>(QStringLiteral("txtProgram"))->isReadOnly());
     QVERIFY(Automation::GetProperty(m_teacher.get(), "ReadyToClose").toBool());
@@ -186,13 +202,16 @@ void tst_Teacher::measuredFeaturesGoToQuickTeach()
     QVERIFY(Automation::GetProperty(m_teacher.get(), "ReadyToClose").toBool());
     const QString source = ComponentFixture::readFile(part(QuickTeachSource));
     QVERIFY(source.contains(QLatin1String("CIRCLE \"CIR1\" POINTS 4 PLANE XY NOMINAL X=")));
-    QVERIFY(source.indexOf(QLatin1String("PLANE \"PLN1\"")) < source.indexOf(QLatin1String("\nEND")));
-    QVERIFY(ComponentFixture::readFile(part(QStringLiteral("QuickTeach/QuickTeach.exe"))).contains(QLatin1String("STEPS 6\n")));
+    QVERIFY(source.indexOf(QLatin1String("PLANE \"PLN1\""))
+            < source.indexOf(QLatin1String("\nEND")));
+    QVERIFY(ComponentFixture::readFile(part(QStringLiteral("QuickTeach/QuickTeach.exe")))
+                    .contains(QLatin1String("STEPS 6\n")));
 
     // The next circle is named after the ones the program holds already.
     button("cmdCircle")->click();
     button("cmdSaveFeatures")->click();
-    QVERIFY(ComponentFixture::readFile(part(QuickTeachSource)).contains(QLatin1String("CIRCLE \"CIR2\"")));
+    QVERIFY(ComponentFixture::readFile(part(QuickTeachSource))
+                    .contains(QLatin1String("CIRCLE \"CIR2\"")));
 }
 
 void tst_Teacher::measuringWaitsForTheMachine()
@@ -208,7 +227,8 @@ void tst_Teacher::measuringWaitsForTheMachine()
 
 void tst_Teacher::programEditsAreSavedAndCompiled()
 {
-    Automation::CallByName(m_teacher.get(), "EditPart", {part(PH200 + QLatin1String("partinfo.ini"))});
+    Automation::CallByName(
+            m_teacher.get(), "EditPart", {part(PH200 + QLatin1String("partinfo.ini"))});
     auto *editor = window()->findChild<QPlainTextEdit *>(QStringLiteral("txtProgram"));
     const QString original = editor->toPlainText();
     const QString program = part(PH200 + QLatin1String("PH200 Housing.exe"));
@@ -216,16 +236,21 @@ void tst_Teacher::programEditsAreSavedAndCompiled()
     QCOMPARE(m_callback->calls, QStringList{QStringLiteral("EditStart:PH200 Housing")});
     button("cmdSaveProgram")->click();
     QCOMPARE(m_callback->calls.last(), QStringLiteral("EditStop"));
-    QVERIFY(ComponentFixture::readFile(part(PH200 + QLatin1String("PH200 Housing.pgm"))).endsWith(QLatin1String("night shift\n")));
+    QVERIFY(ComponentFixture::readFile(part(PH200 + QLatin1String("PH200 Housing.pgm")))
+                    .endsWith(QLatin1String("night shift\n")));
     QVERIFY(ComponentFixture::readFile(program).contains(QLatin1String("STEPS 18\n")));
 
     // A source that does not compile is kept; the program stays as it was.
     const QString compiled = ComponentFixture::readFile(program);
-    editor->setPlainText(original.left(original.lastIndexOf(QLatin1String("END"))) + QLatin1String("WIBBLE \"X\"\nEND\n"));
+    editor->setPlainText(original.left(original.lastIndexOf(QLatin1String("END")))
+                         + QLatin1String("WIBBLE \"X\"\nEND\n"));
     button("cmdSaveProgram")->click();
-    QVERIFY(ComponentFixture::readFile(part(PH200 + QLatin1String("PH200 Housing.pgm"))).contains(QLatin1String("WIBBLE")));
+    QVERIFY(ComponentFixture::readFile(part(PH200 + QLatin1String("PH200 Housing.pgm")))
+                    .contains(QLatin1String("WIBBLE")));
     QCOMPARE(ComponentFixture::readFile(program), compiled);
-    QVERIFY(window()->findChild<QLabel *>(QStringLiteral("lblProblems"))->text().contains(QLatin1String("unknown step \"WIBBLE\"")));
+    QVERIFY(window()->findChild<QLabel *>(QStringLiteral("lblProblems"))
+                    ->text()
+                    .contains(QLatin1String("unknown step \"WIBBLE\"")));
 }
 
 void tst_Teacher::runWaitsForTheMachineAndReports()
@@ -236,7 +261,8 @@ void tst_Teacher::runWaitsForTheMachineAndReports()
     QVERIFY(index >= 0);
     parts->setCurrentIndex(index);
     // Only compiled parts can run.
-    QCOMPARE(parts->findData(part(QStringLiteral("Customers/Alder Pumps/IC45 Cover/partinfo.ini"))), -1);
+    QCOMPARE(parts->findData(part(QStringLiteral("Customers/Alder Pumps/IC45 Cover/partinfo.ini"))),
+             -1);
 
     button("cmdStart")->click();
     QVERIFY(!Automation::GetProperty(m_teacher.get(), "ReadyToClose").toBool());
@@ -252,15 +278,19 @@ void tst_Teacher::runWaitsForTheMachineAndReports()
     QVERIFY(Automation::GetProperty(m_teacher.get(), "ReadyToClose").toBool());
 
     const QDir reports(part(PH200 + QLatin1String("Reports")));
-    QStringList files = reports.entryList({QStringLiteral("PH200 Housing 2*.txt")}, QDir::Files, QDir::Time);
+    QStringList files
+            = reports.entryList({QStringLiteral("PH200 Housing 2*.txt")}, QDir::Files, QDir::Time);
     QCOMPARE(files.size(), 2); // the demo's report and this run's
     const QString report = ComponentFixture::readFile(reports.filePath(files.first()));
     QVERIFY(report.startsWith(QLatin1String("Part      PH200 Housing (PH200-01 rev C)\n")));
     QVERIFY(report.contains(QLatin1String(", Demo CMM, off-line\n")));
     QVERIFY(report.contains(QLatin1String("Operator  Demo Operator\n")));
-    QVERIFY(report.contains(QRegularExpression(QStringLiteral("\nB +DI +62\\.0000 +6[12]\\.\\d{4} +0\\.0300 +0\\.0000 "))));
-    QVERIFY(report.contains(QRegularExpression(QStringLiteral("\nH1 +DI +8\\.5000 +8\\.\\d{4}\n"))));
-    QVERIFY(report.contains(QRegularExpression(QStringLiteral("\nH1-H3 +DS +80\\.0000 +(80\\.0|79\\.9)\\d{3} +0\\.0500 +-0\\.0500 "))));
+    QVERIFY(report.contains(QRegularExpression(
+            QStringLiteral("\nB +DI +62\\.0000 +6[12]\\.\\d{4} +0\\.0300 +0\\.0000 "))));
+    QVERIFY(report.contains(
+            QRegularExpression(QStringLiteral("\nH1 +DI +8\\.5000 +8\\.\\d{4}\n"))));
+    QVERIFY(report.contains(QRegularExpression(QStringLiteral(
+            "\nH1-H3 +DS +80\\.0000 +(80\\.0|79\\.9)\\d{3} +0\\.0500 +-0\\.0500 "))));
 }
 
 void tst_Teacher::closeTeacher_data()
@@ -292,7 +322,8 @@ void tst_Teacher::closeTeacher()
     }
     QVERIFY(!Automation::GetProperty(m_teacher.get(), "TeacherActive").toBool());
     QVERIFY(!window()->isVisible());
-    QCOMPARE(ComponentFixture::readFile(part(QuickTeachSource)).contains(QLatin1String("CYL1")), kept);
+    QCOMPARE(ComponentFixture::readFile(part(QuickTeachSource)).contains(QLatin1String("CYL1")),
+             kept);
     // The shell completes a teacher it closed itself.
     QVERIFY(!m_callback->calls.contains(QStringLiteral("TeacherComplete")));
     if (unsaved)
@@ -314,8 +345,38 @@ void tst_Teacher::operatorClosesTheTeacher()
             ->findChild<QPushButton *>(QStringLiteral("cmdDiscardChanges"))
             ->click();
     QCOMPARE(m_callback->calls,
-             (QStringList{QStringLiteral("EditStart:QuickTeach"), QStringLiteral("EditStop"), QStringLiteral("TeacherComplete")}));
+             (QStringList{QStringLiteral("EditStart:QuickTeach"),
+                          QStringLiteral("EditStop"),
+                          QStringLiteral("TeacherComplete")}));
     QVERIFY(!Automation::GetProperty(m_teacher.get(), "TeacherActive").toBool());
+}
+
+void tst_Teacher::closedTeacherShowsAgain()
+{
+    Automation::CallByName(m_teacher.get(), "RunMode");
+    Automation::CallByName(m_teacher.get(), "CloseTeacher");
+    QVERIFY(!Automation::GetProperty(m_teacher.get(), "TeacherActive").toBool());
+    Automation::CallByName(m_teacher.get(), "ShowForm");
+    QVERIFY(Automation::GetProperty(m_teacher.get(), "TeacherActive").toBool());
+    QVERIFY(window()->isVisible());
+    QCOMPARE(window()->findChild<QStackedWidget *>()->currentWidget()->objectName(),
+             QStringLiteral("RunPage"));
+}
+
+void tst_Teacher::terminateKeepsUnsavedText()
+{
+    const QString source = part(PH200 + QLatin1String("PH200 Housing.pgm"));
+    const QString original = ComponentFixture::readFile(source);
+    Automation::CallByName(
+            m_teacher.get(), "EditPart", {part(PH200 + QLatin1String("partinfo.ini"))});
+    window()->findChild<QPlainTextEdit *>(QStringLiteral("txtProgram"))
+            ->appendPlainText(QStringLiteral("; typed, never saved"));
+    Automation::CallByName(m_teacher.get(), "Terminate");
+    QVERIFY(!Automation::GetProperty(m_teacher.get(), "TeacherActive").toBool());
+    // The source stays as it was on disk; what was typed waits beside it.
+    QCOMPARE(ComponentFixture::readFile(source), original);
+    QVERIFY(ComponentFixture::readFile(source + QLatin1String(".recovered"))
+                    .endsWith(QLatin1String("; typed, never saved")));
 }
 
 void tst_Teacher::shellMayReleaseTheTeacherWhenItCompletes()
@@ -323,7 +384,9 @@ void tst_Teacher::shellMayReleaseTheTeacherWhenItCompletes()
     Automation::CallByName(m_teacher.get(), "Measure");
     QPointer<QObject> teacher(m_teacher.get());
     // The teacher manager releases the teacher inside TeacherComplete.
-    m_callback->onComplete = [this] { m_teacher.reset(); };
+    m_callback->onComplete = [this] {
+        m_teacher.reset();
+    };
     button("cmdClose")->click();
     QVERIFY(!teacher);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -351,7 +414,8 @@ void tst_Teacher::callbackErrorsAreShown()
 
 void tst_Teacher::closePartKeepsUnsavedWork()
 {
-    Automation::CallByName(m_teacher.get(), "EditPart", {part(PH200 + QLatin1String("partinfo.ini"))});
+    Automation::CallByName(
+            m_teacher.get(), "EditPart", {part(PH200 + QLatin1String("partinfo.ini"))});
     auto *editor = window()->findChild<QPlainTextEdit *>(QStringLiteral("txtProgram"));
     editor->appendPlainText(QStringLiteral("; unsaved"));
     try {
@@ -367,7 +431,8 @@ void tst_Teacher::closePartKeepsUnsavedWork()
     Automation::CallByName(m_teacher.get(), "ClosePart");
     // The program page goes back to the quick-teach part.
     QCOMPARE(editor->toPlainText(), ComponentFixture::readFile(part(QuickTeachSource)));
-    QCOMPARE(m_callback->calls, (QStringList{QStringLiteral("EditStart:PH200 Housing"), QStringLiteral("EditStop")}));
+    QCOMPARE(m_callback->calls,
+             (QStringList{QStringLiteral("EditStart:PH200 Housing"), QStringLiteral("EditStop")}));
 }
 
 void tst_Teacher::graphicsSettingsReachTheMonitors()
