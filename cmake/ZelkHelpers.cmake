@@ -23,6 +23,7 @@ function(zelk_add_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_DEPENDS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
   zelk_apply_warnings(${name})
   add_test(NAME ${name} COMMAND ${name})
   set(env "QT_QPA_PLATFORM=offscreen")
@@ -37,8 +38,7 @@ function(zelk_add_shell_test name)
     set(ARG_SOURCES ${name}.cpp)
   endif()
   zelk_add_test(${name} SOURCES ${ARG_SOURCES} DEPENDS shell regfile GUI)
-  target_include_directories(${name} PRIVATE
-    ${PROJECT_SOURCE_DIR}/tests/common ${PROJECT_SOURCE_DIR}/tests/shell)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/shell)
   target_compile_definitions(${name} PRIVATE
     SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     COMPONENTS_DIR="${PROJECT_BINARY_DIR}/components")

@@ -5,6 +5,7 @@
 
 #include "modstringres.h"
 #include "screenres.h"
+#include "testscreen.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -99,17 +100,9 @@ template<typename Test>
 int run(int argc, char *argv[])
 {
     QTemporaryDir dir;
-    QFile config(dir.filePath(QStringLiteral("screen.json")));
-    if (!dir.isValid() || !config.open(QIODevice::WriteOnly))
+    if (!dir.isValid())
         return 1;
-    config.write(QStringLiteral("{\"screens\": [{\"name\": \"main\", \"x\": 0, \"y\": 0, "
-                                "\"width\": %1, \"height\": %2, \"logicalDpi\": 96, "
-                                "\"logicalBaseDpi\": 96, \"dpr\": 1}]}")
-                         .arg(kScreenWidth)
-                         .arg(kScreenHeight)
-                         .toUtf8());
-    config.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    useOffscreenScreen(kScreenWidth, kScreenHeight);
     qputenv("HALDORN_REGISTRY", dir.filePath(QStringLiteral("registry.db")).toLocal8Bit());
 
     QApplication app(argc, argv);

@@ -46,11 +46,7 @@ private:
 void tst_ContextManager::init()
 {
     m_fixture = std::make_unique<ShellFixture>();
-    RegEntry reg;
-    for (const char *key : {"Ortavo\\Online", "Ortavo\\Offline"}) {
-        reg.OpenKey(QLatin1String(key));
-        reg.SetString(QStringLiteral("StartupSeconds"), QStringLiteral("1"));
-    }
+    ShellFixture::fastMachines();
     QVERIFY(modStartup::StartShell());
 }
 

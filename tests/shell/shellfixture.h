@@ -52,6 +52,16 @@ public:
 
     static QString text(qint32 id) { return modStringRes::GetResourceString(id); }
 
+    // Both simulated machines power up in about a second.
+    static void fastMachines()
+    {
+        RegEntry reg;
+        for (const char *key : {"Ortavo\\Online", "Ortavo\\Offline"}) {
+            reg.OpenKey(QLatin1String(key));
+            reg.SetString(QStringLiteral("StartupSeconds"), QStringLiteral("1"));
+        }
+    }
+
     QList<Box> boxes;
     qint16 answer = 1;
 

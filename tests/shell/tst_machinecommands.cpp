@@ -40,11 +40,7 @@ private:
 void tst_MachineCommands::init()
 {
     m_fixture = std::make_unique<ShellFixture>();
-    RegEntry reg;
-    for (const char *key : {"Ortavo\\Online", "Ortavo\\Offline"}) {
-        reg.OpenKey(QLatin1String(key));
-        reg.SetString(QStringLiteral("StartupSeconds"), QStringLiteral("1"));
-    }
+    ShellFixture::fastMachines();
     QVERIFY(modStartup::StartShell());
     // The teacher's automatic start is not what these tests look at.
     gFormMain->SetCommand(QStringLiteral("STARTTEACHER"), [](const QString &) { return true; });
