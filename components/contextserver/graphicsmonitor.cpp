@@ -88,6 +88,10 @@ GraphicsMonitor::GraphicsMonitor(const MonitorSettings &settings,
                 &SimulatedController::stateChanged,
                 this,
                 qOverload<>(&QWidget::update));
+        connect(controller,
+                &SimulatedController::configChanged,
+                this,
+                qOverload<>(&QWidget::update));
         connect(controller, &SimulatedController::touched, this, &GraphicsMonitor::addTouch);
         connect(controller,
                 &SimulatedController::featureMeasured,

@@ -87,6 +87,10 @@ PromptMonitor::PromptMonitor(const MonitorSettings &settings,
 
     if (controller) {
         lblMachine->setText(controller->config().name);
+        connect(controller, &SimulatedController::configChanged, this, [this] {
+            if (const SimulatedController *machine = this->controller())
+                lblMachine->setText(machine->config().name);
+        });
         connect(controller, &SimulatedController::stateChanged, this, &PromptMonitor::showState);
         connect(controller, &SimulatedController::promptChanged, this, &PromptMonitor::showPrompt);
         connect(cmdStop, &QPushButton::clicked, controller, &SimulatedController::emergencyStop);

@@ -81,6 +81,7 @@ void SimulatedController::powerUp()
 void SimulatedController::configure(const MachineConfig &config)
 {
     m_config = config;
+    emit configChanged();
     if (m_state == Fault || m_state == NotAvailable)
         powerUp();
 }

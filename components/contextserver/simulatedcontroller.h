@@ -70,6 +70,8 @@ public:
 
 signals:
     void stateChanged(int iState);
+    // The machine key was read again (name, options, travel may differ).
+    void configChanged();
     void promptChanged(const QString &sPrompt);
     void positionChanged(const QVector3D &position);
     void touched(const QVector3D &point);

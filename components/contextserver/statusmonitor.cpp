@@ -49,19 +49,11 @@ StatusMonitor::StatusMonitor(const MonitorSettings &settings,
     setLargeFormat(false);
 
     if (controller) {
-        const MachineConfig &config = controller->config();
-        QStringList fitted;
-        fitted << (config.option(QStringLiteral("PH10Available")) ? QStringLiteral("PH10 head")
-                                                                  : QStringLiteral("fixed head"));
-        if (config.option(QStringLiteral("RotaryTableAvailable")))
-            fitted << QStringLiteral("rotary table");
-        if (config.option(QStringLiteral("ProbeRackAvailable")))
-            fitted << QStringLiteral("probe rack");
-        lblEquipment->setText(QStringLiteral("%1, %2\nFitted with: %3. Up to %4 mm/s.")
-                                      .arg(config.model.isEmpty() ? config.name : config.model,
-                                           config.values.value(QStringLiteral("SERIALNUMBER")),
-                                           fitted.join(QStringLiteral(", ")))
-                                      .arg(config.maxSpeed));
+        showEquipment();
+        connect(controller,
+                &SimulatedController::configChanged,
+                this,
+                &StatusMonitor::showEquipment);
         connect(controller,
                 &SimulatedController::positionChanged,
                 this,
@@ -86,6 +78,26 @@ void StatusMonitor::settingsChanged()
 {
     lblUnit->setText(settings().inches ? QStringLiteral("in") : QStringLiteral("mm"));
     showPosition();
+}
+
+void StatusMonitor::showEquipment()
+{
+    const SimulatedController *machine = controller();
+    if (!machine)
+        return;
+    const MachineConfig &config = machine->config();
+    QStringList fitted;
+    fitted << (config.option(QStringLiteral("PH10Available")) ? QStringLiteral("PH10 head")
+                                                              : QStringLiteral("fixed head"));
+    if (config.option(QStringLiteral("RotaryTableAvailable")))
+        fitted << QStringLiteral("rotary table");
+    if (config.option(QStringLiteral("ProbeRackAvailable")))
+        fitted << QStringLiteral("probe rack");
+    lblEquipment->setText(QStringLiteral("%1, %2\nFitted with: %3. Up to %4 mm/s.")
+                                  .arg(config.model.isEmpty() ? config.name : config.model,
+                                       config.values.value(QStringLiteral("SERIALNUMBER")),
+                                       fitted.join(QStringLiteral(", ")))
+                                  .arg(config.maxSpeed));
 }
 
 void StatusMonitor::showPosition()

@@ -23,6 +23,7 @@ protected:
 
 private:
     void showPosition();
+    void showEquipment();
     void showState(int iState);
 
     QLabel *lblAxis[3] = {};

@@ -109,7 +109,11 @@ void MeasurePage::measure(const QString &sType)
         return;
     }
     const TaughtFeature f = m_hand.measure(sType, usedNames());
-    m_session->probe(f.touches);
+    if (m_session->probe(f.touches) == TeacherSession::Refused) {
+        emit message(QStringLiteral("The machine refused to probe; check the prompt monitor."),
+                     true);
+        return;
+    }
     m_features.append(f);
     const int row = tblFeatures->rowCount();
     tblFeatures->insertRow(row);

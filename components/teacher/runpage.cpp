@@ -249,10 +249,19 @@ void RunPage::tick()
         lstSteps->setCurrentItem(item);
         lstSteps->scrollToItem(item);
     }
-    // Features are probed on the machine; the step ends when the machine is ready again.
-    if (step.kind == PartStep::Feature && m_session->probe(m_run->probePoints(m_step))) {
-        m_waitingForMachine = true;
-        return;
+    // Features are probed on the machine; the step ends when the machine is ready again. A
+    // machine that cannot probe now holds the run at this step.
+    if (step.kind == PartStep::Feature) {
+        switch (m_session->probe(m_run->probePoints(m_step))) {
+        case TeacherSession::Probed:
+            m_waitingForMachine = true;
+            return;
+        case TeacherSession::Refused:
+            pause(m_session->machineState());
+            return;
+        case TeacherSession::NoProbing:
+            break;
+        }
     }
     finishStep();
 }
@@ -300,8 +309,9 @@ void RunPage::pause(int iState)
     m_running = false;
     m_waitingForMachine = false;
     updateButtons();
-    emit message(QStringLiteral("The run waits at step %1: the machine stopped (state %2). Reset "
-                                "the machine, then press Start to go on.")
+    emit message(QStringLiteral("The run waits at step %1: the machine is not ready (state %2). "
+                                "When it is ready again (reset it after a stop), press Start to "
+                                "go on.")
                          .arg(m_step + 1)
                          .arg(iState),
                  true);

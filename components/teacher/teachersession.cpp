@@ -46,16 +46,17 @@ int TeacherSession::machineState() const
     }
 }
 
-bool TeacherSession::probe(const QList<QVector3D> &points) const
+TeacherSession::Probing TeacherSession::probe(const QList<QVector3D> &points) const
 {
-    if (!context || points.isEmpty() || !Automation::HasMember(context, "ProbePoints"))
-        return false;
+    if (!context || !Automation::HasMember(context, "ProbePoints"))
+        return NoProbing;
     QVariantList list;
     for (const QVector3D &p : points)
         list.append(QVariant(QVariantList{p.x(), p.y(), p.z()}));
     try {
-        return Automation::CallByName(context, "ProbePoints", {QVariant(list)}).toBool();
+        return Automation::CallByName(context, "ProbePoints", {QVariant(list)}).toBool() ? Probed
+                                                                                         : Refused;
     } catch (const ShellError &) {
-        return false;
+        return Refused;
     }
 }

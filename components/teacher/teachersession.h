@@ -24,7 +24,8 @@ public:
     // The machine's state, 0 when the context cannot say.
     int machineState() const;
     bool machineReady() const { return machineState() == StateReady; }
-    // Lets the machine touch the points (part coordinates). False when it cannot, which
-    // leaves the measurement to the teacher alone.
-    bool probe(const QList<QVector3D> &points) const;
+    enum Probing { Probed, Refused, NoProbing };
+    // Lets the machine touch the points (part coordinates). Refused when the machine cannot
+    // now; NoProbing when the context does not move the machine for the teacher at all.
+    Probing probe(const QList<QVector3D> &points) const;
 };

@@ -304,8 +304,11 @@ void TeacherWindow::closeNow()
         }
     }
     m_run->stop();
-    if (m_question)
-        m_question->close();
+    // A question without a way back ignores close(); it goes with the window instead.
+    if (m_question) {
+        m_question->hide();
+        m_question->deleteLater();
+    }
     m_closed = true;
     m_closingByCode = true;
     close();

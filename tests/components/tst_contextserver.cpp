@@ -27,6 +27,7 @@ private slots:
     void machineProperties_data();
     void machineProperties();
     void propertiesReadAgainAfterUpdate();
+    void onlyTheEventsAskedFor();
     void contextsAreSharedByServers();
     void sessionPropertiesByName();
     void monitorsFromTheirKeys();
@@ -46,7 +47,6 @@ private:
 
     std::unique_ptr<ComponentFixture> m_fixture;
     std::unique_ptr<QObject> m_server;
-    FakeMonitor m_monitorStore;
     FakeMonitor *m_monitor = nullptr;
 };
 
@@ -192,6 +192,10 @@ void tst_ContextServer::machineProperties()
 void tst_ContextServer::propertiesReadAgainAfterUpdate()
 {
     QObject *context = startMachine(QStringLiteral("Ortavo\\Online"));
+    Automation::CallByName(
+            context, "MonitorCreate", {QStringLiteral("Ortavo\\Online\\Monitors\\PromptMonitor")});
+    ComponentFixture::set(
+            QStringLiteral("Ortavo\\Online"), QStringLiteral("Name"), QStringLiteral("Bridge 2"));
     ComponentFixture::set(QStringLiteral("Ortavo\\Online"),
                           QStringLiteral("MEAAvailable"),
                           QStringLiteral("true"));
@@ -203,8 +207,14 @@ void tst_ContextServer::propertiesReadAgainAfterUpdate()
     QCOMPARE(Automation::CallByName(context, "MachineProperty", {QStringLiteral("MEAAvailable")})
                      .toBool(),
              true);
+    QCOMPARE(window(QStringLiteral("PromptMonitor"))
+                     ->findChild<QLabel *>(QStringLiteral("lblMachine"))
+                     ->text(),
+             QStringLiteral("Bridge 2"));
 
     // A machine held up by its settings starts again once they are put right.
+    QTRY_COMPARE(m_monitor->lastCode(1), 7); // the on-line machine, which reports here too
+    m_monitor->events.clear();
     ComponentFixture::set(QStringLiteral("Ortavo\\Offline"), QStringLiteral("TravelX"), QString());
     startMachine(QStringLiteral("Ortavo\\Offline"));
     QTRY_COMPARE(m_monitor->lastCode(1), 8);
@@ -213,6 +223,23 @@ void tst_ContextServer::propertiesReadAgainAfterUpdate()
     Automation::CallByName(
             m_server.get(), "MachinePropertiesUpdated", {QStringLiteral("Ortavo\\Offline")});
     QTRY_COMPARE(m_monitor->lastCode(1), 7);
+}
+
+void tst_ContextServer::onlyTheEventsAskedFor()
+{
+    QObject *context = Automation::CallByName(
+                               m_server.get(),
+                               "CreateContext",
+                               {QStringLiteral("Ortavo\\Offline"), QStringLiteral("Ortavo\\User")})
+                               .value<QObject *>();
+    Automation::CallByName(
+            context, "MonitorAttach", {QVariant::fromValue<QObject *>(m_monitor), QVariantList{1}});
+    QTRY_COMPARE(m_monitor->lastCode(1), 7);
+    Automation::CallByName(context, "AgentStart", {QStringLiteral("ZelkDemo.FcsAgent")});
+    click(window(QStringLiteral("AgentWindow")), "cmdBack");
+    QVERIFY(m_monitor->codes(2).isEmpty());
+    QVERIFY(m_monitor->codes(8).isEmpty());
+    QCOMPARE(Automation::GetProperty(context, "AgentCount").toInt(), 1);
 }
 
 void tst_ContextServer::contextsAreSharedByServers()
