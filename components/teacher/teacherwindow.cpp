@@ -17,6 +17,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int TouchHeight = 52;
@@ -108,8 +110,14 @@ TeacherWindow::TeacherWindow(const TeacherSession &session, QWidget *parent)
     layout->addWidget(lblMessage);
     layout->addLayout(bottom);
     resize(860, 640);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        // On a small screen the window takes the whole screen rather than hang off its edges.
+        const QRect area = screen->availableGeometry();
+        resize(std::min(width(), area.width()), std::min(height(), area.height()));
+        QRect frame(QPoint(), size());
+        frame.moveCenter(area.center());
+        move(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
+    }
 
     connect(m_modes, &QButtonGroup::idClicked, this, [this](int id) { setMode(Mode(id)); });
     connect(cmdExit, &QPushButton::clicked, this, &TeacherWindow::exitRequested);
