@@ -22,6 +22,12 @@ public:
     virtual QObject *createObject(const QString &sClassId) = 0;
 };
 
+// Class ids compare without regard to case, as the registrations write them either way.
+inline bool IsClassId(const QString &sClassId, const char *id)
+{
+    return sClassId.compare(QLatin1String(id), Qt::CaseInsensitive) == 0;
+}
+
 // A new object of the registered class; the caller owns it.
 QObject *CreateObject(const QString &sProgID);
 

@@ -14,19 +14,13 @@ public:
     QObject *createObject(const QString &sClassId) override
     {
         HostStore::follow();
-        if (is(sClassId, "{5E1A7C02-3B44-4C1D-9A70-2D0C6B1F8E01}"))
+        if (Automation::IsClassId(sClassId, "{5E1A7C02-3B44-4C1D-9A70-2D0C6B1F8E01}"))
             return new ContextServer;
-        if (is(sClassId, "{5E1A7C02-3B44-4C1D-9A70-2D0C6B1F8E50}"))
+        if (Automation::IsClassId(sClassId, "{5E1A7C02-3B44-4C1D-9A70-2D0C6B1F8E50}"))
             return new Agent(Agent::FixtureAlignment);
-        if (is(sClassId, "{5E1A7C02-3B44-4C1D-9A70-2D0C6B1F8E51}"))
+        if (Automation::IsClassId(sClassId, "{5E1A7C02-3B44-4C1D-9A70-2D0C6B1F8E51}"))
             return new Agent(Agent::UserAlignment);
         return nullptr;
-    }
-
-private:
-    static bool is(const QString &sClassId, const char *id)
-    {
-        return sClassId.compare(QLatin1String(id), Qt::CaseInsensitive) == 0;
     }
 };
 

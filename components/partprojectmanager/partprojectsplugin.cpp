@@ -10,7 +10,7 @@ class PartProjectsPlugin : public QObject, public Automation::ComponentFactory
 public:
     QObject *createObject(const QString &sClassId) override
     {
-        if (sClassId.compare(QLatin1String("{5E1A7C02-3B44-4C1D-9A70-2D0C6B1F8E10}"), Qt::CaseInsensitive) == 0)
+        if (Automation::IsClassId(sClassId, "{5E1A7C02-3B44-4C1D-9A70-2D0C6B1F8E10}"))
             return new PartProjectManager;
         return nullptr;
     }

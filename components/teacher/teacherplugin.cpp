@@ -12,9 +12,7 @@ public:
     QObject *createObject(const QString &sClassId) override
     {
         HostStore::follow();
-        if (sClassId.compare(QLatin1String("{5E1A7C02-3B44-4C1D-9A70-2D0C6B1F8E20}"),
-                             Qt::CaseInsensitive)
-            == 0)
+        if (Automation::IsClassId(sClassId, "{5E1A7C02-3B44-4C1D-9A70-2D0C6B1F8E20}"))
             return new Teacher;
         return nullptr;
     }
