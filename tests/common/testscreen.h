@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QString>
 
 // Gives the offscreen platform a screen of the given size; call before QApplication is made.
@@ -10,14 +11,16 @@ inline void useOffscreenScreen(int width, int height)
 {
     const QString path = QDir::temp().filePath(
             QStringLiteral("zelk-screen-%1x%2.json").arg(width).arg(height));
-    QFile config(path);
-    if (config.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Tests run in parallel: a reader must never see the file half written, so write and rename.
+    QSaveFile config(path);
+    if (config.open(QIODevice::WriteOnly)) {
         config.write(QStringLiteral("{\"screens\": [{\"name\": \"main\", \"x\": 0, \"y\": 0, "
                                     "\"width\": %1, \"height\": %2, \"logicalDpi\": 96, "
                                     "\"logicalBaseDpi\": 96, \"dpr\": 1}]}")
                              .arg(width)
                              .arg(height)
                              .toUtf8());
+        config.commit();
     }
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
 }
