@@ -1,5 +1,18 @@
 # Small helpers that keep each target's declaration to a few lines.
 
+# The fuzz build instruments every target for libFuzzer's coverage and the sanitizers; only the
+# harnesses (tests/fuzz) link libFuzzer itself. UBSan reports end the run like ASan ones.
+if(ZELK_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR
+      "ZELK_FUZZ needs clang (libFuzzer is part of it), not ${CMAKE_CXX_COMPILER_ID}. Configure "
+      "a build folder of its own with -DCMAKE_CXX_COMPILER=clang++, or run scripts/fuzz.sh.")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
 function(zelk_apply_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(ZELK_SANITIZE)
