@@ -1,6 +1,8 @@
 #include "chmfile.h"
 
-#include <chm_lib.h>
+#include "boundedfile.h"
+#include "chmreaderprocess.h"
+#include "htmlscanner.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,8 +15,8 @@
 
 namespace {
 
-// Nothing in a help file comes near this; a larger length is a damaged directory entry.
-constexpr LONGUINT64 MaxObjectSize = 256 * 1024 * 1024;
+// The longest object name the file format has.
+constexpr qsizetype MaxPathLength = 512;
 
 quint16 word16(const QByteArray &data, qsizetype at)
 {
@@ -26,6 +28,11 @@ quint32 word32(const QByteArray &data, qsizetype at)
 {
     const auto *p = reinterpret_cast<const uchar *>(data.constData()) + at;
     return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+}
+
+quint64 word64(const QByteArray &data, qsizetype at)
+{
+    return quint64(word32(data, at)) | (quint64(word32(data, at + 4)) << 32);
 }
 
 // Strings of the file's own tables: UTF-8 from current compilers, the language's code page from
@@ -200,43 +207,56 @@ bool ChmFile::open(const QString &fileName)
     close();
     m_error = Error::None;
     m_errorString.clear();
-    const QFileInfo info(fileName);
-    if (fileName.isEmpty() || !info.exists() || info.isDir())
+    const BoundedFile::Result checked = BoundedFile::check(fileName, BoundedFile::kLargeBinary);
+    switch (checked.status) {
+    case BoundedFile::Status::Ok:
+        break;
+    case BoundedFile::Status::Missing:
         return fail(Error::NotFound,
                     QStringLiteral("The help file %1 does not exist.").arg(fileName));
+    case BoundedFile::Status::NotRegular:
+        if (QFileInfo(fileName).isDir())
+            return fail(Error::NotFound,
+                        QStringLiteral("The help file %1 does not exist.").arg(fileName));
+        return fail(Error::NotChm, checked.error);
+    case BoundedFile::Status::TooLarge:
+        return fail(Error::NotChm, checked.error);
+    case BoundedFile::Status::Unreadable:
+        return fail(Error::NotReadable, checked.error);
+    }
+    const QFileInfo info(fileName);
 
-    // chmlib trusts the header it finds; refuse anything that does not start like a compiled
-    // help file before handing it over.
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return fail(Error::NotReadable,
                     QStringLiteral("The help file %1 cannot be read: %2.")
                             .arg(fileName, file.errorString()));
-    const QByteArray header = file.read(0x60);
+    const QString damage = structureError(&file, file.size());
     file.close();
-    if (header.size() < 0x38 || !header.startsWith("ITSF"))
+    if (!damage.isEmpty())
         return fail(Error::NotChm,
-                    QStringLiteral("The file %1 is not a compiled HTML help file.").arg(fileName));
+                    QStringLiteral("The file %1 is not a compiled HTML help file: %2.")
+                            .arg(fileName, damage));
 
-    m_handle = chm_open(QFile::encodeName(info.absoluteFilePath()).constData());
-    if (!m_handle)
+    m_reader = std::make_unique<ChmReaderProcess>();
+    switch (m_reader->start(info.absoluteFilePath())) {
+    case ChmReaderProcess::Start::Opened:
+        break;
+    case ChmReaderProcess::Start::NotChm:
         return fail(
                 Error::NotChm,
                 QStringLiteral("The file %1 is not a compiled HTML help file, or it is damaged.")
                         .arg(fileName));
-    m_fileName = info.absoluteFilePath();
-
-    // A cut-off file still opens, since its directory comes first; its compressed pages do not
-    // reach to their recorded end.
-    chmUnitInfo content;
-    unsigned char last = 0;
-    if (chm_resolve_object(m_handle, "::DataSpace/Storage/MSCompressed/Content", &content)
-                == CHM_RESOLVE_SUCCESS
-        && content.length > 0
-        && chm_retrieve_object(m_handle, &content, &last, content.length - 1, 1) != 1)
+    case ChmReaderProcess::Start::CutOff:
         return fail(
                 Error::NotChm,
                 QStringLiteral("The help file %1 is damaged: it ends too early.").arg(fileName));
+    case ChmReaderProcess::Start::Failed:
+        return fail(Error::NotChm,
+                    QStringLiteral("The help file %1 is damaged: %2.")
+                            .arg(fileName, m_reader->failure()));
+    }
+    m_fileName = info.absoluteFilePath();
 
     readSystem();
     m_strings = read(QStringLiteral("/#STRINGS"));
@@ -245,6 +265,8 @@ bool ChmFile::open(const QString &fileName)
     readTopics();
     readContextMap();
 
+    if (!isOpen())
+        return fail(Error::NotChm, m_errorString);
     if (m_topics.isEmpty() && m_contents.empty() && m_defaultTopic.isEmpty())
         return fail(Error::NotChm,
                     QStringLiteral("The file %1 holds no help topics; it is damaged or not a help "
@@ -255,9 +277,7 @@ bool ChmFile::open(const QString &fileName)
 
 void ChmFile::close()
 {
-    if (m_handle)
-        chm_close(m_handle);
-    m_handle = nullptr;
+    m_reader.reset();
     m_fileName.clear();
     m_title.clear();
     m_defaultTopic.clear();
@@ -270,40 +290,51 @@ void ChmFile::close()
     m_textCache.clear();
 }
 
+bool ChmFile::isOpen() const
+{
+    return m_reader && m_reader->isRunning();
+}
+
+// The reader died, stalled or talked nonsense while reading: the file is damaged somewhere
+// past its headers. What was read stays; nothing more is.
+void ChmFile::readerFailed() const
+{
+    const QString why = m_reader ? m_reader->failure() : QString();
+    if (m_reader)
+        m_reader->stop();
+    m_error = Error::NotChm;
+    m_errorString = QStringLiteral("The help file %1 is damaged: %2.").arg(m_fileName, why);
+}
+
 bool ChmFile::exists(const QString &path) const
 {
-    if (!m_handle)
+    if (!isOpen())
         return false;
-    chmUnitInfo unit;
     const QByteArray name = objectPath(path).toUtf8();
-    return name.size() <= CHM_MAX_PATHLEN
-           && chm_resolve_object(m_handle, name.constData(), &unit) == CHM_RESOLVE_SUCCESS
-           && name.back() != '/';
+    if (name.size() > MaxPathLength || name.endsWith('/'))
+        return false;
+    quint64 length = 0;
+    const ChmReaderProcess::Reply reply = m_reader->size(name, &length);
+    if (reply == ChmReaderProcess::Reply::Failed)
+        readerFailed();
+    return reply == ChmReaderProcess::Reply::Found;
 }
 
 QByteArray ChmFile::read(const QString &path, bool *found) const
 {
     if (found)
         *found = false;
-    if (!m_handle)
+    if (!isOpen())
         return QByteArray();
     const QByteArray name = objectPath(path).toUtf8();
-    chmUnitInfo unit;
-    if (name.size() > CHM_MAX_PATHLEN || name.endsWith('/')
-        || chm_resolve_object(m_handle, name.constData(), &unit) != CHM_RESOLVE_SUCCESS
-        || unit.length > MaxObjectSize)
+    if (name.size() > MaxPathLength || name.endsWith('/'))
         return QByteArray();
-    QByteArray data(qsizetype(unit.length), Qt::Uninitialized);
-    if (unit.length > 0) {
-        const LONGINT64 got = chm_retrieve_object(m_handle,
-                                                  &unit,
-                                                  reinterpret_cast<unsigned char *>(data.data()),
-                                                  0,
-                                                  LONGINT64(unit.length));
-        if (got <= 0)
-            return QByteArray();
-        data.truncate(qsizetype(got));
-    }
+    QByteArray data;
+    const ChmReaderProcess::Reply reply = m_reader->read(name, &data);
+    if (reply == ChmReaderProcess::Reply::Failed)
+        readerFailed();
+    if (reply != ChmReaderProcess::Reply::Found)
+        return QByteArray();
     if (found)
         *found = true;
     return data;
@@ -534,33 +565,53 @@ QString ChmFile::decodeHtml(const QByteArray &html)
 
 QString ChmFile::plainText(const QString &html)
 {
-    static const QRegularExpression hidden(
-            QStringLiteral("<!--.*?-->|<(script|style|head)\\b.*?</\\1\\s*>"),
-            QRegularExpression::CaseInsensitiveOption
-                    | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-    QString text = html;
-    text.replace(hidden, QStringLiteral(" "));
-    text.replace(tag, QStringLiteral(" "));
+    QString text;
+    text.reserve(html.size());
+    HtmlScanner scanner(html);
+    for (HtmlScanner::Token token = scanner.next(); token.kind != HtmlScanner::Kind::End;
+         token = scanner.next()) {
+        if (token.kind == HtmlScanner::Kind::Text) {
+            text += token.text;
+            continue;
+        }
+        text += u' ';
+        if (token.kind != HtmlScanner::Kind::Tag || token.closing)
+            continue;
+        // Scripts, styles and the head are not read; one that is never closed hides nothing.
+        if (token.name.compare(QLatin1String("script"), Qt::CaseInsensitive) == 0
+            || token.name.compare(QLatin1String("style"), Qt::CaseInsensitive) == 0
+            || token.name.compare(QLatin1String("head"), Qt::CaseInsensitive) == 0) {
+            qsizetype after = -1;
+            if (scanner.findClosing(token.name, &after) >= 0)
+                scanner.seek(after);
+        }
+    }
     return decodeEntities(text).simplified();
 }
 
 QString ChmFile::htmlTitle(const QString &html)
 {
-    static const QRegularExpression title(QStringLiteral("<title\\b[^>]*>(.*?)</title\\s*>"),
-                                          QRegularExpression::CaseInsensitiveOption
-                                                  | QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = title.match(html);
-    return m.hasMatch() ? decodeEntities(m.captured(1)).simplified() : QString();
+    HtmlScanner scanner(html);
+    for (HtmlScanner::Token token = scanner.next(); token.kind != HtmlScanner::Kind::End;
+         token = scanner.next()) {
+        if (token.kind != HtmlScanner::Kind::Tag || token.closing
+            || token.name.compare(QLatin1String("title"), Qt::CaseInsensitive) != 0)
+            continue;
+        const qsizetype start = scanner.position();
+        const qsizetype end = scanner.findClosing(token.name);
+        // A later <title> cannot be closed when this one is not.
+        if (end < 0)
+            return QString();
+        return decodeEntities(QStringView(html).mid(start, end - start).toString()).simplified();
+    }
+    return QString();
 }
 
 // The contents file is an HTML list: each <OBJECT type="text/sitemap"> with its Name and Local
 // parameters is an entry; a <UL> after an entry holds that entry's children. </LI> is optional.
+// Lists nested deeper than kMaxContentsDepth add their entries to the deepest one kept.
 std::vector<ChmFile::ContentsNode> ChmFile::parseSitemap(const QString &html)
 {
-    static const QRegularExpression token(
-            QStringLiteral(R"(<!--.*?-->|<\s*(/?)\s*([A-Za-z]+)([^>]*)>)"),
-            QRegularExpression::DotMatchesEverythingOption);
     std::vector<ContentsNode> root;
     std::vector<std::vector<ContentsNode> *> levels;
     std::vector<ContentsNode> *lastList = nullptr; // the list that got the last entry
@@ -570,31 +621,43 @@ std::vector<ChmFile::ContentsNode> ChmFile::parseSitemap(const QString &html)
     auto current = [&]() {
         return levels.empty() ? &root : levels.back();
     };
+    // Depth of the entries of the current list: the distinct lists on the stack.
+    int depth = 0;
+    std::vector<bool> deeper; // per level: whether it went one deeper than the one below
 
-    auto it = token.globalMatch(html);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        const QString name = m.captured(2).toLower();
-        if (name.isEmpty())
-            continue; // comment
-        const bool closing = !m.captured(1).isEmpty();
+    HtmlScanner scanner(html);
+    for (HtmlScanner::Token token = scanner.next(); token.kind != HtmlScanner::Kind::End;
+         token = scanner.next()) {
+        if (token.kind != HtmlScanner::Kind::Tag || token.name.isEmpty())
+            continue;
+        const QString name = token.name.toString().toLower();
+        const bool closing = token.closing;
         if (name == QLatin1String("ul") && !closing) {
+            bool child = false;
             if (levels.empty())
                 levels.push_back(&root);
-            else if (lastList == levels.back() && !lastList->empty())
+            else if (lastList == levels.back() && !lastList->empty()
+                     && depth + 1 < kMaxContentsDepth) {
                 levels.push_back(&lastList->back().children);
-            else
+                child = true;
+            } else
                 levels.push_back(current());
+            deeper.push_back(child);
+            depth += child ? 1 : 0;
         } else if (name == QLatin1String("ul") && closing) {
-            if (!levels.empty())
+            if (!levels.empty()) {
                 levels.pop_back();
+                depth -= deeper.back() ? 1 : 0;
+                deeper.pop_back();
+            }
             lastList = current();
         } else if (name == QLatin1String("object") && !closing) {
-            const QString type = attributes(m.captured(3)).value(QStringLiteral("type"));
+            const QString type
+                    = attributes(token.attributes.toString()).value(QStringLiteral("type"));
             inEntry = type.compare(QLatin1String("text/sitemap"), Qt::CaseInsensitive) == 0;
             entry = ContentsNode();
         } else if (name == QLatin1String("param") && inEntry) {
-            const QHash<QString, QString> attrs = attributes(m.captured(3));
+            const QHash<QString, QString> attrs = attributes(token.attributes.toString());
             const QString param = attrs.value(QStringLiteral("name")).toLower();
             const QString value = attrs.value(QStringLiteral("value"));
             if (param == QLatin1String("name") && entry.name.isEmpty())
@@ -614,4 +677,54 @@ std::vector<ChmFile::ContentsNode> ChmFile::parseSitemap(const QString &html)
         }
     }
     return root;
+}
+
+// Version 2 or 3 header with the section table, then the directory: an "ITSP" header and
+// equal-sized chunks. chmlib divides by and indexes with these numbers unchecked.
+QString ChmFile::structureError(QIODevice *file, qint64 size)
+{
+    const auto readAt = [&](qint64 at, qint64 length) {
+        if (at < 0 || length > size || at > size - length || !file->seek(at))
+            return QByteArray();
+        QByteArray bytes = file->read(length);
+        return bytes.size() == length ? bytes : QByteArray();
+    };
+    const QByteArray header = readAt(0, 0x58);
+    if (header.isEmpty() || !header.startsWith("ITSF"))
+        return QStringLiteral("it does not start like one");
+    const quint32 version = word32(header, 4);
+    const quint32 headerLength = word32(header, 8);
+    if (version != 2 && version != 3)
+        return QStringLiteral("its format version %1 is unknown").arg(version);
+    if (headerLength < (version == 3 ? 0x60u : 0x58u) || headerLength > size)
+        return QStringLiteral("its header size is wrong");
+    const quint64 directoryOffset = word64(header, 0x48);
+    const quint64 directoryLength = word64(header, 0x50);
+    if (directoryOffset < headerLength || directoryOffset > quint64(size)
+        || directoryLength > quint64(size) - directoryOffset || directoryLength < 0x54)
+        return QStringLiteral("its directory lies outside the file");
+    if (version == 3) {
+        const QByteArray content = readAt(0x58, 8);
+        if (content.isEmpty() || word64(content, 0) > quint64(size))
+            return QStringLiteral("its content lies outside the file");
+    }
+    const QByteArray directory = readAt(qint64(directoryOffset), 0x54);
+    if (directory.isEmpty() || !directory.startsWith("ITSP"))
+        return QStringLiteral("its directory header is missing");
+    const quint32 directoryHeader = word32(directory, 8);
+    const quint32 chunkLength = word32(directory, 0x10);
+    const auto indexRoot = qint32(word32(directory, 0x1c));
+    const auto firstListing = qint32(word32(directory, 0x20));
+    const quint32 chunks = word32(directory, 0x2c);
+    if (directoryHeader < 0x54 || directoryHeader > directoryLength)
+        return QStringLiteral("its directory header size is wrong");
+    // A chunk holds at least its own header; 1 MB is far beyond any compiler's choice.
+    if (chunkLength < 0x20 || chunkLength > (1u << 20))
+        return QStringLiteral("its directory chunk size %1 is wrong").arg(chunkLength);
+    if (chunks == 0 || quint64(chunks) * chunkLength > directoryLength - directoryHeader)
+        return QStringLiteral("its directory chunks do not fit the directory");
+    if (indexRoot < -1 || indexRoot >= qint64(chunks) || firstListing < 0
+        || firstListing >= qint64(chunks))
+        return QStringLiteral("its directory index is wrong");
+    return QString();
 }

@@ -6,13 +6,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
-struct chmFile;
+class ChmReaderProcess;
+class QIODevice;
 
 // Read access to a compiled HTML help file (.chm): its pages and pictures, the context-id map,
 // the contents tree, the topic list and a plain full-text search. Paths inside the file are
-// absolute and start with "/" ("/topics/main.html").
+// absolute and start with "/" ("/topics/main.html"). The file's own tables are parsed here; its
+// objects are read by a separate reader process (ChmReaderProcess), so that a damaged file can
+// cost the viewer its file but never the program.
 class ChmFile
 {
 public:
@@ -44,11 +48,16 @@ public:
     ChmFile(const ChmFile &) = delete;
     ChmFile &operator=(const ChmFile &) = delete;
 
+    // Contents nested deeper than this are shown at this depth.
+    static constexpr int kMaxContentsDepth = 64;
+
     // Opens the file; a missing file or one that is not a compiled help file is refused with
     // error() and errorString() set, and leaves the object closed.
     bool open(const QString &fileName);
     void close();
-    bool isOpen() const { return m_handle != nullptr; }
+    // False after a failed open, and once the file turned out damaged while being read (then
+    // error() says so).
+    bool isOpen() const;
     QString fileName() const { return m_fileName; }
     Error error() const { return m_error; }
     QString errorString() const { return m_errorString; }
@@ -88,9 +97,13 @@ public:
     static QString plainText(const QString &html);
     static QString htmlTitle(const QString &html);
     static std::vector<ContentsNode> parseSitemap(const QString &html);
+    // Why the file's headers cannot be those of a compiled help file of this size ("" when
+    // they can): the reader is not started on a file that fails this.
+    static QString structureError(QIODevice *file, qint64 size);
 
 private:
     bool fail(Error error, const QString &text);
+    void readerFailed() const;
     void readSystem();
     void readTopics();
     void readContextMap();
@@ -98,10 +111,10 @@ private:
     QString resolveMappedPath(const QString &raw) const;
     const QString &topicText(const QString &path) const;
 
-    chmFile *m_handle = nullptr;
+    std::unique_ptr<ChmReaderProcess> m_reader;
     QString m_fileName;
-    Error m_error = Error::None;
-    QString m_errorString;
+    mutable Error m_error = Error::None;
+    mutable QString m_errorString;
     QString m_title;
     QString m_defaultTopic;
     QString m_contentsFile;
