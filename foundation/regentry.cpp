@@ -12,18 +12,19 @@ constexpr int ErrWrite = 5002;
 
 QString dataText(const QByteArray &data)
 {
-    QString text = QString::fromUtf8(data);
+    QString text = RegStore::textFromUtf8(data);
     if (text.endsWith(QChar(0)))
         text.chop(1);
     return text;
 }
 
-// A key snapshot, so that a copy into its own subtree cannot chase itself.
+// One key of a snapshot, so that a copy into its own subtree cannot chase itself. Keys come
+// parents first; parent indexes an earlier entry (-1 for the copied key itself).
 struct KeyImage
 {
+    qsizetype parent = -1;
     QString name;
     QList<RegValue> values;
-    QList<KeyImage> subkeys;
 };
 
 } // namespace
@@ -66,28 +67,26 @@ void RegEntry::OpenKey(const QString &sPath)
 
 RegStore::Handle RegEntry::CreateInternal(RegStore::Handle hParent, const QString &sPath)
 {
-    const qsizetype slash = sPath.indexOf(u'\\');
-    if (slash < 0) {
-        RegStore::Handle h = store().openKey(hParent, sPath);
-        if (!h)
-            h = store().createKey(hParent, sPath);
-        if (!h) {
+    // Component by component in a loop: a path of many thousand components must not take as
+    // many stack frames. The store refuses a key past its limits like any other it cannot make.
+    const QStringList parts = sPath.split(u'\\');
+    RegStore::Handle h = hParent;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString &sName = parts.at(i);
+        RegStore::Handle hNext = store().openKey(h, sName);
+        if (!hNext)
+            hNext = store().createKey(h, sName);
+        if (!hNext) {
+            const bool last = i == parts.size() - 1;
             throw ShellError(ErrCreate,
                              QStringLiteral("RegEntry.CreateInternal"),
-                             QStringLiteral("Unable to open key: ") + sPath);
+                             (last ? QStringLiteral("Unable to open key: ")
+                                   : QStringLiteral("Unable to create key: "))
+                                     + sName);
         }
-        return h;
+        h = hNext;
     }
-    const QString sHead = sPath.left(slash);
-    RegStore::Handle hHead = store().openKey(hParent, sHead);
-    if (!hHead)
-        hHead = store().createKey(hParent, sHead);
-    if (!hHead) {
-        throw ShellError(ErrCreate,
-                         QStringLiteral("RegEntry.CreateInternal"),
-                         QStringLiteral("Unable to create key: ") + sHead);
-    }
-    return CreateInternal(hHead, sPath.mid(slash + 1));
+    return h;
 }
 
 void RegEntry::CreateKey(const QString &sPath)
@@ -232,7 +231,7 @@ qint16 RegEntry::QueryValues(QVariant &vData)
             QByteArray data = value.data;
             while (data.endsWith('\0'))
                 data.chop(1);
-            pairs.append({value.name, QString::fromUtf8(data)});
+            pairs.append({value.name, RegStore::textFromUtf8(data)});
         }
     } catch (const ShellError &) {
     }
@@ -242,42 +241,48 @@ qint16 RegEntry::QueryValues(QVariant &vData)
 
 namespace {
 
-KeyImage takeImage(RegStore &store, RegStore::Handle key, const QString &name)
+// The key and everything below it, walked without recursion: trees can be deep.
+QList<KeyImage> takeImage(RegStore &store, RegStore::Handle key)
 {
-    KeyImage image{name, store.values(key), {}};
-    const QStringList names = store.subkeys(key);
-    for (const QString &sub : names) {
-        const RegStore::Handle h = store.openKey(key, sub);
-        if (!h) {
-            throw ShellError(5001,
-                             QStringLiteral("RegEntry.CopyInternal"),
-                             QStringLiteral("Unable to open key: ") + sub);
+    QList<KeyImage> image;
+    QList<RegStore::Handle> handles;
+    image.append(KeyImage{-1, QString(), store.values(key)});
+    handles.append(key);
+    for (qsizetype i = 0; i < image.size(); ++i) {
+        for (const auto &[name, sub] : store.subkeyHandles(handles.at(i))) {
+            image.append(KeyImage{i, name, store.values(sub)});
+            handles.append(sub);
         }
-        image.subkeys.append(takeImage(store, h, sub));
     }
     return image;
 }
 
-void writeImage(RegStore &store, RegStore::Handle destination, const KeyImage &image)
+void writeImage(RegStore &store, RegStore::Handle destination, const QList<KeyImage> &image)
 {
-    // Values become string values with their bytes unchanged, as the registry's copy does.
-    for (const RegValue &value : image.values) {
-        if (!store.setValue(destination, value.name, RegType::Sz, value.data)) {
-            throw ShellError(5002,
-                             QStringLiteral("RegEntry.CopyInternal"),
-                             QStringLiteral("Unable to set: ") + value.name);
+    QList<RegStore::Handle> written(image.size(), 0);
+    for (qsizetype i = 0; i < image.size(); ++i) {
+        const KeyImage &key = image.at(i);
+        RegStore::Handle h = destination;
+        if (key.parent >= 0) {
+            const RegStore::Handle parent = written.at(key.parent);
+            h = store.openKey(parent, key.name);
+            if (!h)
+                h = store.createKey(parent, key.name);
+            if (!h) {
+                throw ShellError(5000,
+                                 QStringLiteral("RegEntry.CopyInternal"),
+                                 QStringLiteral("Unable to create key: ") + key.name);
+            }
         }
-    }
-    for (const KeyImage &sub : image.subkeys) {
-        RegStore::Handle h = store.openKey(destination, sub.name);
-        if (!h)
-            h = store.createKey(destination, sub.name);
-        if (!h) {
-            throw ShellError(5000,
-                             QStringLiteral("RegEntry.CopyInternal"),
-                             QStringLiteral("Unable to create key: ") + sub.name);
+        written[i] = h;
+        // Values become string values with their bytes unchanged, as the registry's copy does.
+        for (const RegValue &value : key.values) {
+            if (!store.setValue(h, value.name, RegType::Sz, value.data)) {
+                throw ShellError(5002,
+                                 QStringLiteral("RegEntry.CopyInternal"),
+                                 QStringLiteral("Unable to set: ") + value.name);
+            }
         }
-        writeImage(store, h, sub);
     }
 }
 
@@ -289,9 +294,9 @@ void RegEntry::Copy(const QString &sDestination)
         return;
     RegStore::Transaction tx(store());
     // Snapshot first: a destination inside the source must not be copied into itself.
-    const KeyImage image = takeImage(store(), m_hKey, QString());
-    const RegStore::Handle h = CreateInternal(RegStore::LocalMachine,
-                                              m_sRoot + u'\\' + sDestination);
+    const QList<KeyImage> image = takeImage(store(), m_hKey);
+    const RegStore::Handle h
+            = CreateInternal(RegStore::LocalMachine, m_sRoot + u'\\' + sDestination);
     writeImage(store(), h, image);
     if (!tx.commit()) {
         throw ShellError(ErrCreate,
@@ -316,7 +321,8 @@ QString RegEntry::GetServer(const QString &sProgID)
         if (sClsid.isEmpty())
             return QString();
         const QString sClass = QLatin1String("CLSID\\") + sClsid;
-        const QString sLocal = DefaultOf(RegStore::ClassesRoot, sClass + QLatin1String("\\LocalServer32"));
+        const QString sLocal
+                = DefaultOf(RegStore::ClassesRoot, sClass + QLatin1String("\\LocalServer32"));
         if (!sLocal.isEmpty())
             return sLocal;
         return DefaultOf(RegStore::ClassesRoot, sClass + QLatin1String("\\InprocServer32"));
@@ -334,19 +340,21 @@ void RegEntry::RemoveProgID(const QString &sProgID)
             return;
         // Each step needs the one before; stop quietly at the first that fails.
         const auto steps = [&]() {
-            const QString sClsid = DefaultOf(RegStore::ClassesRoot, sProgID + QLatin1String("\\Clsid"));
+            const QString sClsid
+                    = DefaultOf(RegStore::ClassesRoot, sProgID + QLatin1String("\\Clsid"));
             if (sClsid.isEmpty())
                 return;
             const RegStore::Handle hProg = s.openKey(RegStore::ClassesRoot, sProgID);
             if (!hProg || !s.deleteKeyTree(hProg))
                 return;
             const QString sClass = QLatin1String("CLSID\\") + sClsid;
-            const QString sTypeLib = DefaultOf(RegStore::ClassesRoot, sClass + QLatin1String("\\TypeLib"));
+            const QString sTypeLib
+                    = DefaultOf(RegStore::ClassesRoot, sClass + QLatin1String("\\TypeLib"));
             const RegStore::Handle hClass = s.openKey(RegStore::ClassesRoot, sClass);
             if (!hClass || !s.deleteKeyTree(hClass) || sTypeLib.isEmpty())
                 return;
-            const RegStore::Handle hLib = s.openKey(RegStore::ClassesRoot,
-                                                    QLatin1String("TypeLib\\") + sTypeLib);
+            const RegStore::Handle hLib
+                    = s.openKey(RegStore::ClassesRoot, QLatin1String("TypeLib\\") + sTypeLib);
             if (hLib)
                 s.deleteKeyTree(hLib);
         };

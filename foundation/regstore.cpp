@@ -1,11 +1,17 @@
 #include "regstore.h"
 
+#include "boundedfile.h"
 #include "shellerror.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <QThread>
 #include <QtEndian>
+
+#include <limits>
 
 #include <sqlite3.h>
 
@@ -13,7 +19,6 @@ namespace {
 
 // 'HLDR' in the database header: tells our files from other SQLite databases.
 constexpr int ApplicationId = 0x484C4452;
-constexpr int MaxNameLength = 255;
 constexpr int BusyTimeoutMs = 5000;
 
 enum Slot {
@@ -21,6 +26,7 @@ enum Slot {
     InsertKey,
     KeyRow,
     EnumKey,
+    EnumKeyHandles,
     FindValue,
     UpsertValue,
     DeleteValue,
@@ -43,8 +49,28 @@ QByteArray utf8(const QString &text)
 
 QString columnText(sqlite3_stmt *st, int col)
 {
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, col)),
-                             sqlite3_column_bytes(st, col));
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
+    return RegStore::textFromUtf8(QByteArrayView(text, sqlite3_column_bytes(st, col)));
+}
+
+// Text that has no exact UTF-8 form (a lone surrogate) or that a reader would cut (NUL).
+QString textProblem(QStringView name)
+{
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t u = name.at(i).unicode();
+        if (u == 0)
+            return QStringLiteral("it holds a NUL character");
+        if (QChar::isHighSurrogate(u) && i + 1 < name.size()
+            && QChar::isLowSurrogate(name.at(i + 1).unicode())) {
+            ++i;
+            continue;
+        }
+        if (QChar::isSurrogate(u))
+            return QStringLiteral("it holds a character that is not Unicode (a lone surrogate "
+                                  "U+%1)")
+                    .arg(QString::number(u, 16).toUpper());
+    }
+    return QString();
 }
 
 QByteArray columnBlob(sqlite3_stmt *st, int col)
@@ -141,14 +167,39 @@ void RegStore::fail(const QString &what) const
                      QStringLiteral("The settings store %1 %2.").arg(m_path, what));
 }
 
-// Looks at the file before SQLite does: a foreign or cut-off file must never be written.
+// Looks at the file before SQLite does: a foreign or cut-off file must never be written, and
+// a FIFO or device must not be opened at all (a FIFO would block, /dev/zero never ends).
 void RegStore::checkFile()
 {
-    QFile file(m_path);
-    if (!file.exists())
+    const BoundedFile::Result file = BoundedFile::check(m_path, std::numeric_limits<qint64>::max());
+    if (file.status == BoundedFile::Status::Missing)
         return;
-    if (QFileInfo(m_path).isDir())
-        fail(QStringLiteral("is a folder, not a file"));
+    if (file.status == BoundedFile::Status::NotRegular) {
+        if (QFileInfo(m_path).isDir())
+            fail(QStringLiteral("is a folder, not a file"));
+        fail(QStringLiteral("is not a regular file (a FIFO, device or socket)"));
+    }
+
+    // Another process may be creating or checkpointing the file right now: its header and
+    // size can disagree for a moment. Judge again while its journal says it is at work.
+    const QDeadlineTimer deadline(BusyTimeoutMs);
+    for (;;) {
+        try {
+            checkHeader(m_path);
+            return;
+        } catch (const ShellError &) {
+            const bool busy = QFile::exists(m_path + QLatin1String("-journal"))
+                              || QFile::exists(m_path + QLatin1String("-wal"));
+            if (!busy || deadline.hasExpired())
+                throw;
+        }
+        QThread::msleep(10);
+    }
+}
+
+void RegStore::checkHeader(const QString &path)
+{
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail(QStringLiteral("cannot be read (%1)").arg(file.errorString()));
     const qint64 size = file.size();
@@ -200,88 +251,132 @@ void RegStore::createSchema()
             fail(QStringLiteral("is damaged (%1)").arg(QString::fromUtf8(sqlite3_errstr(rc))));
         fail(QStringLiteral("cannot be used (%1)").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
     };
+    auto busy = [](int rc) {
+        return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+    };
+    const QDeadlineTimer deadline(BusyTimeoutMs);
 
+    // The three facts are read in one transaction: read one by one, they could straddle another
+    // process's creation of the store and make it look like a foreign database.
     int appId = 0;
     int version = 0;
     int tables = 0;
-    int rc = pragmaInt("PRAGMA application_id", &appId);
-    if (rc == SQLITE_OK)
-        rc = pragmaInt("PRAGMA user_version", &version);
-    if (rc == SQLITE_OK)
-        rc = pragmaInt("SELECT count(*) FROM sqlite_master", &tables);
-    if (rc != SQLITE_OK)
-        describe(rc);
-    if (tables > 0 || appId != 0) {
-        if (appId != ApplicationId)
-            fail(QStringLiteral("is a database of another program, not a settings store"));
-        if (version > SchemaVersion)
-            fail(QStringLiteral("was written by a newer version (store format %1; this program "
-                                "knows format %2 and older)")
-                         .arg(version)
-                         .arg(SchemaVersion));
-    }
-
-    // journal_mode must be set outside a transaction; it persists in the file.
-    auto [jrc, jwhy] = exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
-                            "PRAGMA foreign_keys=ON");
-    if (jrc != SQLITE_OK)
-        describe(jrc);
-    if (version == SchemaVersion)
-        return;
-
-    // Another process may be creating the same file: decide inside the write lock.
-    auto [brc, bwhy] = exec("BEGIN IMMEDIATE");
-    if (brc != SQLITE_OK)
-        describe(brc);
-    rc = pragmaInt("PRAGMA user_version", &version);
-    if (rc == SQLITE_OK && version == 0) {
-        const char *schema = R"(
-            CREATE TABLE keys(
-                id INTEGER PRIMARY KEY AUTOINCREMENT,
-                parent INTEGER REFERENCES keys(id),
-                name TEXT NOT NULL,
-                fold TEXT NOT NULL,
-                UNIQUE(parent, fold));
-            CREATE TABLE vals(
-                id INTEGER PRIMARY KEY AUTOINCREMENT,
-                key INTEGER NOT NULL REFERENCES keys(id),
-                name TEXT NOT NULL,
-                fold TEXT NOT NULL,
-                type INTEGER NOT NULL,
-                data BLOB NOT NULL,
-                UNIQUE(key, fold));
-            CREATE INDEX vals_by_key ON vals(key);
-            INSERT INTO keys(id, parent, name, fold) VALUES
-                (1, NULL, 'HKEY_LOCAL_MACHINE', 'HKEY_LOCAL_MACHINE'),
-                (2, NULL, 'HKEY_CLASSES_ROOT', 'HKEY_CLASSES_ROOT');
-            PRAGMA application_id = 1212957778;
-            PRAGMA user_version = 1;
-        )";
-        static_assert(ApplicationId == 1212957778);
-        static_assert(SchemaVersion == 1);
-        auto [src, swhy] = exec(schema);
-        if (src != SQLITE_OK) {
-            exec("ROLLBACK");
-            fail(QStringLiteral("cannot be created (%1)").arg(swhy));
+    auto readState = [&](const char *beginSql) {
+        int rc = exec(beginSql).first;
+        if (rc == SQLITE_OK)
+            rc = pragmaInt("PRAGMA application_id", &appId);
+        if (rc == SQLITE_OK)
+            rc = pragmaInt("PRAGMA user_version", &version);
+        if (rc == SQLITE_OK)
+            rc = pragmaInt("SELECT count(*) FROM sqlite_master", &tables);
+        return rc;
+    };
+    auto judge = [&]() {
+        if (tables > 0 || appId != 0) {
+            if (appId != ApplicationId)
+                fail(QStringLiteral("is a database of another program, not a settings store"));
+            if (version > SchemaVersion)
+                fail(QStringLiteral("was written by a newer version (store format %1; this "
+                                    "program knows format %2 and older)")
+                             .arg(version)
+                             .arg(SchemaVersion));
         }
-    } else if (rc != SQLITE_OK || version != SchemaVersion) {
-        exec("ROLLBACK");
-        if (rc != SQLITE_OK)
+    };
+    auto retry = [&](const char *beginSql) {
+        for (;;) {
+            const int rc = readState(beginSql);
+            if (rc == SQLITE_OK)
+                return;
+            exec("ROLLBACK");
+            if (!busy(rc) || deadline.hasExpired())
+                describe(rc);
+            QThread::msleep(5);
+        }
+    };
+
+    // A store in use needs only a look; the write lock is taken only to create one, so that
+    // opening never waits for a long write of another process.
+    retry("BEGIN");
+    exec("COMMIT");
+    judge();
+    if (version != SchemaVersion) {
+        // Decide inside the write lock: another process may be creating the same file.
+        retry("BEGIN IMMEDIATE");
+        try {
+            judge();
+        } catch (...) {
+            exec("ROLLBACK");
+            throw;
+        }
+        if (version == 0 && tables == 0) {
+            const char *schema = R"(
+                CREATE TABLE keys(
+                    id INTEGER PRIMARY KEY AUTOINCREMENT,
+                    parent INTEGER REFERENCES keys(id),
+                    name TEXT NOT NULL,
+                    fold TEXT NOT NULL,
+                    UNIQUE(parent, fold));
+                CREATE TABLE vals(
+                    id INTEGER PRIMARY KEY AUTOINCREMENT,
+                    key INTEGER NOT NULL REFERENCES keys(id),
+                    name TEXT NOT NULL,
+                    fold TEXT NOT NULL,
+                    type INTEGER NOT NULL,
+                    data BLOB NOT NULL,
+                    UNIQUE(key, fold));
+                CREATE INDEX vals_by_key ON vals(key);
+                INSERT INTO keys(id, parent, name, fold) VALUES
+                    (1, NULL, 'HKEY_LOCAL_MACHINE', 'HKEY_LOCAL_MACHINE'),
+                    (2, NULL, 'HKEY_CLASSES_ROOT', 'HKEY_CLASSES_ROOT');
+                PRAGMA application_id = 1212957778;
+                PRAGMA user_version = 1;
+            )";
+            static_assert(ApplicationId == 1212957778);
+            static_assert(SchemaVersion == 1);
+            auto [src, swhy] = exec(schema);
+            if (src != SQLITE_OK) {
+                exec("ROLLBACK");
+                fail(QStringLiteral("cannot be created (%1)").arg(swhy));
+            }
+        } else if (version != SchemaVersion) {
+            exec("ROLLBACK");
+            fail(QStringLiteral("has an unknown store format %1").arg(version));
+        }
+        auto [crc, cwhy] = exec("COMMIT");
+        if (crc != SQLITE_OK) {
+            exec("ROLLBACK");
+            fail(QStringLiteral("cannot be created (%1)").arg(cwhy));
+        }
+    }
+
+    // journal_mode must be set outside a transaction; it persists in the file. It needs every
+    // other connection to stand still for a moment; when it cannot be had, the next process
+    // switches it and this one follows.
+    for (;;) {
+        sqlite3_stmt *st = nullptr;
+        int rc = sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &st, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (rc == SQLITE_ROW) // the mode it has now: WAL, or what the file cannot leave
+            break;
+        if (!busy(rc))
             describe(rc);
-        fail(QStringLiteral("has an unknown store format %1").arg(version));
+        if (deadline.hasExpired())
+            break;
+        QThread::msleep(5);
     }
-    auto [crc, cwhy] = exec("COMMIT");
-    if (crc != SQLITE_OK) {
-        exec("ROLLBACK");
-        fail(QStringLiteral("cannot be created (%1)").arg(cwhy));
-    }
+    auto [prc, pwhy] = exec("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON");
+    if (prc != SQLITE_OK)
+        describe(prc);
 }
 
 sqlite3_stmt *RegStore::prepare(int slot, const char *sql)
 {
     sqlite3_stmt *&st = m_statements[slot];
-    if (!st && sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr)
-                       != SQLITE_OK) {
+    if (!st
+        && sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr)
+                   != SQLITE_OK) {
         qWarning("settings store %s: %s", qPrintable(m_path), sqlite3_errmsg(m_db));
         st = nullptr;
     }
@@ -338,9 +433,10 @@ RegStore::Handle RegStore::openKey(Handle parent, const QString &path)
     if (parts.isEmpty())
         return keyExists(parent) ? parent : 0;
     for (const QStringView part : parts) {
-        Statement st(*this,
-                     FindKey,
-                     "SELECT id FROM keys WHERE parent = ?1 AND fold = ?2");
+        // A name the store cannot hold names no key (and its lossy UTF-8 might name another).
+        if (!textProblem(part).isEmpty())
+            return 0;
+        Statement st(*this, FindKey, "SELECT id FROM keys WHERE parent = ?1 AND fold = ?2");
         st.bind(1, key).bind(2, utf8(fold(part.toString())));
         if (!st.row())
             return 0;
@@ -349,11 +445,107 @@ RegStore::Handle RegStore::openKey(Handle parent, const QString &path)
     return key;
 }
 
-RegStore::Handle RegStore::createKey(Handle parent, const QString &name)
+QString RegStore::nameTextProblem(QStringView name)
 {
-    if (parent <= 0 || name.isEmpty() || name.size() > MaxNameLength || name.contains(u'\\'))
-        return 0;
+    return textProblem(name);
+}
+
+QString RegStore::keyNameProblem(QStringView name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("a key name cannot be empty");
+    if (name.size() > MaxNameLength)
+        return QStringLiteral("a key name has at most %1 characters").arg(MaxNameLength);
+    if (name.contains(u'\\'))
+        return QStringLiteral("a key name cannot hold \"\\\"");
+    const QString problem = textProblem(name);
+    return problem.isEmpty() ? problem
+                             : QStringLiteral("the key name cannot be stored: ") + problem;
+}
+
+QString RegStore::valueNameProblem(QStringView name)
+{
+    if (name.size() > MaxValueNameLength)
+        return QStringLiteral("a value name has at most %1 characters").arg(MaxValueNameLength);
+    const QString problem = textProblem(name);
+    return problem.isEmpty() ? problem
+                             : QStringLiteral("the value name cannot be stored: ") + problem;
+}
+
+QString RegStore::textFromUtf8(QByteArrayView utf8)
+{
+    // QString::fromUtf8 would drop a leading byte-order mark, and with it a name's first
+    // character: the key U+FEFF would read back as "", which opens its parent.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
+}
+
+RegStore::Place RegStore::place(Handle key)
+{
+    // Walks up to the hive; the places of keys seen inside a write transaction are kept, so
+    // that creating a deep path does not walk the same parents over and over.
+    QList<std::pair<Handle, qint64>> chain; // key and its name's length, deepest first
+    Place top;
+    for (Handle k = key;;) {
+        if (m_depth > 0) {
+            const auto it = m_places.constFind(k);
+            if (it != m_places.constEnd()) {
+                top = *it;
+                break;
+            }
+        }
+        Statement st(*this, KeyRow, "SELECT parent, name FROM keys WHERE id = ?1");
+        st.bind(1, k);
+        if (!st.row())
+            return Place();
+        const bool hive = sqlite3_column_type(st.get(), 0) == SQLITE_NULL;
+        const qint64 length = columnText(st.get(), 1).size();
+        if (hive) {
+            top = Place{0, length};
+            if (m_depth > 0)
+                m_places.insert(k, top);
+            break;
+        }
+        chain.append({k, length});
+        k = sqlite3_column_int64(st.get(), 0);
+        if (chain.size() > 100000)
+            return Place(); // only a damaged store has such a chain
+    }
+    for (qsizetype i = chain.size() - 1; i >= 0; --i) {
+        top = Place{top.depth + 1, top.pathLength + 1 + chain.at(i).second};
+        if (m_depth > 0)
+            m_places.insert(chain.at(i).first, top);
+    }
+    return top;
+}
+
+RegStore::Handle RegStore::createKey(Handle parent, const QString &name, QString *why)
+{
+    const auto refuse = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return Handle(0);
+    };
+    if (parent <= 0)
+        return refuse(QStringLiteral("the parent key does not exist"));
+    const QString problem = keyNameProblem(name);
+    if (!problem.isEmpty())
+        return refuse(problem);
     const QByteArray f = utf8(fold(name));
+    {
+        Statement st(*this, FindKey, "SELECT id FROM keys WHERE parent = ?1 AND fold = ?2");
+        st.bind(1, parent).bind(2, f);
+        if (st.row())
+            return sqlite3_column_int64(st.get(), 0);
+    }
+    const Place at = place(parent);
+    if (at.depth < 0)
+        return refuse(QStringLiteral("the parent key does not exist"));
+    if (at.depth + 1 > MaxDepth)
+        return refuse(QStringLiteral("a key lies at most %1 levels below its hive").arg(MaxDepth));
+    if (at.pathLength + 1 + name.size() > MaxPathLength)
+        return refuse(
+                QStringLiteral("a key's full path has at most %1 characters").arg(MaxPathLength));
     {
         Statement ins(*this,
                       InsertKey,
@@ -361,11 +553,14 @@ RegStore::Handle RegStore::createKey(Handle parent, const QString &name)
                       "ON CONFLICT(parent, fold) DO NOTHING");
         ins.bind(1, parent).bind(2, utf8(name)).bind(3, f);
         if (!ins.done())
-            return 0; // parent gone (foreign key) or the store refused the write
+            return refuse(QStringLiteral("the store refused the write (%1)")
+                                  .arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
     }
     Statement st(*this, FindKey, "SELECT id FROM keys WHERE parent = ?1 AND fold = ?2");
     st.bind(1, parent).bind(2, f);
-    return st.row() ? sqlite3_column_int64(st.get(), 0) : 0;
+    if (!st.row())
+        return refuse(QStringLiteral("the parent key does not exist"));
+    return sqlite3_column_int64(st.get(), 0);
 }
 
 bool RegStore::keyExists(Handle key)
@@ -407,6 +602,17 @@ std::optional<QString> RegStore::enumKey(Handle key, int index)
     if (!st.row())
         return std::nullopt;
     return columnText(st.get(), 0);
+}
+
+QList<std::pair<QString, RegStore::Handle>> RegStore::subkeyHandles(Handle key)
+{
+    QList<std::pair<QString, Handle>> result;
+    Statement st(
+            *this, EnumKeyHandles, "SELECT name, id FROM keys WHERE parent = ?1 ORDER BY fold");
+    st.bind(1, key);
+    while (st.row())
+        result.append({columnText(st.get(), 0), sqlite3_column_int64(st.get(), 1)});
+    return result;
 }
 
 QStringList RegStore::subkeys(Handle key)
@@ -454,9 +660,10 @@ bool RegStore::deleteKeyTree(Handle key)
 
 std::optional<RegValue> RegStore::queryValue(Handle key, const QString &name)
 {
-    Statement st(*this,
-                 FindValue,
-                 "SELECT name, type, data FROM vals WHERE key = ?1 AND fold = ?2");
+    if (!textProblem(name).isEmpty())
+        return std::nullopt;
+    Statement st(
+            *this, FindValue, "SELECT name, type, data FROM vals WHERE key = ?1 AND fold = ?2");
     st.bind(1, key).bind(2, utf8(fold(name)));
     if (!st.row())
         return std::nullopt;
@@ -467,6 +674,8 @@ std::optional<RegValue> RegStore::queryValue(Handle key, const QString &name)
 
 bool RegStore::setValue(Handle key, const QString &name, quint32 type, const QByteArray &data)
 {
+    if (!valueNameProblem(name).isEmpty())
+        return false;
     // An existing value keeps its place in the enumeration and its spelling.
     Statement st(*this,
                  UpsertValue,
@@ -480,6 +689,8 @@ bool RegStore::setValue(Handle key, const QString &name, quint32 type, const QBy
 
 bool RegStore::deleteValue(Handle key, const QString &name)
 {
+    if (!textProblem(name).isEmpty())
+        return false;
     Statement st(*this, DeleteValue, "DELETE FROM vals WHERE key = ?1 AND fold = ?2");
     st.bind(1, key).bind(2, utf8(fold(name)));
     return st.step() == SQLITE_DONE && sqlite3_changes(m_db) > 0;
@@ -519,6 +730,7 @@ bool RegStore::begin()
     if (m_depth++ > 0)
         return true;
     m_rollbackOnly = false;
+    m_places.clear();
     if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         m_depth = 0;
         return false;
@@ -530,6 +742,7 @@ bool RegStore::commitOuter()
 {
     if (--m_depth > 0)
         return !m_rollbackOnly;
+    m_places.clear();
     if (m_rollbackOnly) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
@@ -546,6 +759,7 @@ void RegStore::rollbackOuter()
         m_rollbackOnly = true;
         return;
     }
+    m_places.clear();
     sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 

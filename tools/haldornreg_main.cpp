@@ -1,5 +1,6 @@
 // haldorn-reg: the reg/regedit of this platform, working on the settings store.
 
+#include "boundedfile.h"
 #include "regfile.h"
 #include "regstore.h"
 #include "shellerror.h"
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -165,7 +167,7 @@ QString shownData(const RegValue &v)
     case RegType::Sz:
     case RegType::ExpandSz: {
         const qsizetype nul = v.data.indexOf('\0');
-        return QString::fromUtf8(nul < 0 ? v.data : v.data.left(nul));
+        return RegStore::textFromUtf8(nul < 0 ? v.data : v.data.left(nul));
     }
     case RegType::MultiSz: {
         QList<QByteArray> parts = v.data.split('\0');
@@ -173,7 +175,7 @@ QString shownData(const RegValue &v)
             parts.removeLast();
         QStringList texts;
         for (const QByteArray &p : parts)
-            texts.append(QString::fromUtf8(p));
+            texts.append(RegStore::textFromUtf8(p));
         return texts.join(QLatin1String("\\0"));
     }
     case RegType::Dword:
@@ -311,12 +313,16 @@ int add(RegStore &store, const Options &o)
     if (!tx.ok())
         return failure(QStringLiteral("the settings store cannot be written now (locked?)"));
     for (const QString &name : rest.split(u'\\', Qt::SkipEmptyParts)) {
-        const RegStore::Handle sub = store.createKey(key, name);
+        QString why;
+        const RegStore::Handle sub = store.createKey(key, name, &why);
         if (!sub)
-            return failure(QStringLiteral("cannot create the key \"%1\" below %2")
-                                   .arg(name, store.keyPath(key)));
+            return failure(QStringLiteral("cannot create the key \"%1\" below %2: %3")
+                                   .arg(name.left(80), store.keyPath(key).left(200), why));
         key = sub;
     }
+    if (o.value && !RegStore::valueNameProblem(*o.value).isEmpty())
+        return failure(QStringLiteral("cannot write the value \"%1\": %2")
+                               .arg(o.value->left(80), RegStore::valueNameProblem(*o.value)));
     if (o.value && !store.setValue(key, *o.value, type, data))
         return failure(QStringLiteral("cannot write the value \"%1\"").arg(*o.value));
     if (!tx.commit())
@@ -347,19 +353,27 @@ int remove(RegStore &store, const Options &o)
 int import(RegStore &store, const Options &o)
 {
     const QString fileName = o.positional.at(1);
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return failure(QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString()));
-    const RegFile::ParseResult parsed = RegFile::parse(file.readAll(), fileName);
+    // Only a regular file, and no larger than a .reg file can sensibly be: a FIFO would block
+    // and /dev/zero would never end.
+    const BoundedFile::Result file = BoundedFile::read(fileName, BoundedFile::kLargeText);
+    if (!file.ok())
+        return failure(QStringLiteral("cannot read %1: %2").arg(fileName, file.error));
+    const RegFile::ParseResult parsed = RegFile::parse(file.data, fileName);
     if (!parsed.ok)
         return failure(parsed.error);
-    for (const RegFile::SkippedLine &s : parsed.skipped)
-        err() << fileName << ':' << s.line << ": " << s.reason << "\n";
-    if (o.strict && !parsed.skipped.isEmpty()) {
+    qint64 skippedLines = 0;
+    for (const RegFile::SkippedLine &s : parsed.skipped) {
+        err() << fileName << ':' << s.line;
+        if (s.lastLine > s.line)
+            err() << '-' << s.lastLine;
+        err() << ": " << s.reason << "\n";
+        skippedLines += qMax(s.line, s.lastLine) - s.line + 1;
+    }
+    if (o.strict && skippedLines > 0) {
         return failure(QStringLiteral("%1: %2 line(s) would be skipped; nothing imported "
                                       "(--strict)")
                                .arg(fileName)
-                               .arg(parsed.skipped.size()));
+                               .arg(skippedLines));
     }
     QString error;
     if (!RegFile::apply(store, parsed.operations, &error))
@@ -373,8 +387,15 @@ int exportKey(RegStore &store, const Options &o)
     const RegStore::Handle key = openKey(store, o.positional.at(1), &error);
     if (!key)
         return failure(error);
+    const QString target = o.positional.at(2);
+    // A FIFO, device or folder is no file to export to: replacing it would break whatever
+    // uses it. The export goes to a temporary file beside the target and replaces it whole.
+    const BoundedFile::Result existing
+            = BoundedFile::check(target, std::numeric_limits<qint64>::max());
+    if (existing.status == BoundedFile::Status::NotRegular)
+        return failure(QStringLiteral("cannot write %1: it is not a regular file").arg(target));
     const QByteArray bytes = RegFile::exportKey(store, key);
-    QSaveFile file(o.positional.at(2));
+    QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return failure(
                 QStringLiteral("cannot write %1: %2").arg(o.positional.at(2), file.errorString()));

@@ -65,23 +65,41 @@ bool onlyCommentFollows(QStringView s)
     return s.isEmpty() || s.front() == u';';
 }
 
-QStringList splitLines(const QString &text)
+// The lines of a text one at a time: a file of millions of empty lines must not become a list
+// of millions of strings. Lines end at CRLF, LF or a lone CR.
+class LineCursor
 {
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
+public:
+    explicit LineCursor(QStringView text)
+        : m_text(text)
+    {}
+
+    // The next line and its 0-based index; false at the end.
+    bool next(QStringView *line)
+    {
+        if (m_pos >= m_text.size())
+            return false;
+        qsizetype end = m_pos;
+        while (end < m_text.size() && m_text.at(end) != u'\r' && m_text.at(end) != u'\n')
+            ++end;
+        *line = m_text.mid(m_pos, end - m_pos);
+        m_pos = end;
+        if (m_pos < m_text.size()) {
+            if (m_text.at(m_pos) == u'\r' && m_pos + 1 < m_text.size()
+                && m_text.at(m_pos + 1) == u'\n')
+                ++m_pos;
+            ++m_pos;
+        }
+        ++m_index;
+        return true;
     }
-    if (start < text.size())
-        lines.append(text.mid(start));
-    return lines;
-}
+    qsizetype index() const { return m_index; }
+
+private:
+    QStringView m_text;
+    qsizetype m_pos = 0;
+    qsizetype m_index = -1;
+};
 
 QString shown(QStringView line)
 {
@@ -232,15 +250,20 @@ QString hiveProblem(const Hive &h)
 class Parser
 {
 public:
-    Parser(const QStringList &lines, RegFile::ParseResult &out)
+    // The cursor stands after the header line. ansi1252: the file was read as Windows-1252,
+    // so string data given as hex bytes is in that code page too.
+    Parser(LineCursor &lines, bool ansi1252, RegFile::ParseResult &out)
         : m_lines(lines)
+        , m_ansi1252(ansi1252)
         , m_out(out)
     {}
 
     void run()
     {
-        for (m_index = 1; m_index < m_lines.size(); ++m_index)
+        while (m_lines.next(&m_line)) {
+            m_index = m_lines.index();
             parseLine();
+        }
     }
 
 private:
@@ -254,20 +277,23 @@ private:
         m_out.skipped.append({lineNo(index), reason});
     }
 
-    // The lines first..last of one value, the reason on the line where it failed.
+    // The lines first..last of one value, reported once however many lines it ran over.
     void skipValue(qsizetype first, qsizetype last, qsizetype failed, const QString &reason)
     {
-        for (qsizetype i = first; i <= last; ++i) {
-            skip(i,
-                 i == failed ? reason
-                             : QStringLiteral("part of the skipped value of line %1")
-                                       .arg(lineNo(first)));
+        if (first == last) {
+            skip(first, reason);
+            return;
         }
+        m_out.skipped.append(
+                {lineNo(first),
+                 failed == first ? reason
+                                 : QStringLiteral("line %1: %2").arg(lineNo(failed)).arg(reason),
+                 lineNo(last)});
     }
 
     void parseLine()
     {
-        const QStringView s = skipBlanks(m_lines.at(m_index));
+        const QStringView s = skipBlanks(m_line);
         if (s.isEmpty() || s.front() == u';')
             return;
         if (s.front() == u'[')
@@ -301,10 +327,24 @@ private:
             createKeyLine(name);
     }
 
+    // A component the store could not hold as written: skipped here rather than mangled.
+    static QString componentProblem(const Hive &h)
+    {
+        for (const QString &part : h.path) {
+            const QString problem = RegStore::nameTextProblem(part);
+            if (!problem.isEmpty())
+                return QStringLiteral("the key name \"%1\" cannot be stored: %2")
+                        .arg(shown(part), problem);
+        }
+        return QString();
+    }
+
     void createKeyLine(QStringView name)
     {
         const Hive h = resolveKey(name);
-        const QString problem = hiveProblem(h);
+        QString problem = hiveProblem(h);
+        if (problem.isEmpty())
+            problem = componentProblem(h);
         m_keyLine = m_index;
         if (!problem.isEmpty()) {
             m_state = KeyState::Refused;
@@ -332,6 +372,8 @@ private:
         QString problem = hiveProblem(h);
         if (problem.isEmpty() && h.path.isEmpty())
             problem = QStringLiteral("a root key cannot be deleted");
+        if (problem.isEmpty())
+            problem = componentProblem(h);
         if (!problem.isEmpty()) {
             skip(m_index, problem);
             return;
@@ -348,6 +390,11 @@ private:
         const Unescaped name = unescape(s);
         if (!name.ok) {
             skip(m_index, QStringLiteral("value name: ") + name.reason);
+            return;
+        }
+        const QString problem = RegStore::valueNameProblem(name.text);
+        if (!problem.isEmpty()) {
+            skip(m_index, problem);
             return;
         }
         valueLine(name.text, name.rest);
@@ -484,9 +531,10 @@ private:
         QString reason;
         HexEnd end = parseHexBytes(s, bytes, &reason);
         const qsizetype first = m_index;
-        while (end == HexEnd::Continued && m_index + 1 < m_lines.size()) {
-            ++m_index;
-            const QStringView line = skipBlanks(m_lines.at(m_index));
+        QStringView next;
+        while (end == HexEnd::Continued && m_lines.next(&next)) {
+            m_index = m_lines.index();
+            const QStringView line = skipBlanks(next);
             if (line.isEmpty() || line.front() == u';')
                 continue;
             if (!isHexDigit(line.front())) {
@@ -504,13 +552,19 @@ private:
         }
         const bool text
                 = *type == RegType::Sz || *type == RegType::ExpandSz || *type == RegType::MultiSz;
-        *data = text && m_out.version == RegFile::Version::Regedit5 ? RegText::utf16LeToUtf8(bytes)
-                                                                    : bytes;
+        if (text && m_out.version == RegFile::Version::Regedit5)
+            *data = RegText::utf16LeToUtf8(bytes);
+        else if (text && m_ansi1252)
+            *data = RegText::encodeUtf8(RegText::fromWindows1252(bytes));
+        else
+            *data = bytes;
         return QString();
     }
 
-    const QStringList &m_lines;
+    LineCursor &m_lines;
+    const bool m_ansi1252;
     RegFile::ParseResult &m_out;
+    QStringView m_line;
     qsizetype m_index = 0;
     KeyState m_state = KeyState::NoneYet;
     qsizetype m_keyLine = 0;
@@ -524,6 +578,7 @@ RegFile::ParseResult RegFile::parse(const QByteArray &bytes, const QString &file
     ParseResult result;
     QString text;
     bool utf16 = false;
+    bool ansi1252 = false;
     if (bytes.startsWith("\xFF\xFE")) {
         text = RegText::fromUtf16Le(bytes.mid(2));
         utf16 = true;
@@ -532,12 +587,19 @@ RegFile::ParseResult RegFile::parse(const QByteArray &bytes, const QString &file
                                       "UTF-16 only little-endian with a byte-order mark")
                                .arg(fileName);
         return result;
-    } else {
+    } else if (bytes.startsWith("\xEF\xBB\xBF") || RegText::isValidUtf8(bytes)) {
         text = RegText::decodeUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+    } else {
+        // ANSI files come from Windows, whose registry editor wrote them in its ANSI code page;
+        // text that is not UTF-8 is read as Windows-1252 so that every name is real text.
+        text = RegText::fromWindows1252(bytes);
+        ansi1252 = true;
     }
 
-    const QStringList lines = splitLines(text);
-    const QStringView header = lines.isEmpty() ? QStringView() : skipBlanks(lines.first());
+    LineCursor lines(text);
+    QStringView first;
+    lines.next(&first);
+    const QStringView header = skipBlanks(first);
     if (header == Header5) {
         result.version = Version::Regedit5;
     } else if (header == Header4) {
@@ -554,7 +616,7 @@ RegFile::ParseResult RegFile::parse(const QByteArray &bytes, const QString &file
         return result;
     }
 
-    Parser(lines, result).run();
+    Parser(lines, ansi1252, result).run();
     result.ok = true;
     return result;
 }

@@ -26,10 +26,12 @@ public:
         QByteArray data;  // value bytes as the store holds them (SetValue)
     };
 
+    // One skipped line, or the lines line..lastLine of one value that ran over several.
     struct SkippedLine
     {
         int line = 0;
         QString reason;
+        int lastLine = 0; // 0: the one line
     };
 
     struct ParseResult

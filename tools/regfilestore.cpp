@@ -64,14 +64,26 @@ QString hexData(const QString &head, quint32 type, const QByteArray &bytes)
     return out;
 }
 
-void exportTree(RegStore &store, RegStore::Handle key, const QString &path, QString &text)
+// Depth-first without recursion: a store may hold trees deeper than any stack.
+void exportTree(RegStore &store, RegStore::Handle root, const QString &rootPath, QString &text)
 {
-    text += QStringLiteral("\r\n[") + path + QStringLiteral("]\r\n");
-    for (const RegValue &value : store.values(key))
-        text += RegFile::formatValue(value) + QStringLiteral("\r\n");
-    for (const QString &name : store.subkeys(key)) {
-        if (const RegStore::Handle sub = store.openKey(key, name))
-            exportTree(store, sub, path + u'\\' + name, text);
+    struct Pending
+    {
+        RegStore::Handle key;
+        QString path;
+    };
+    QList<Pending> stack{{root, rootPath}};
+    while (!stack.isEmpty()) {
+        const Pending at = stack.takeLast();
+        text += QStringLiteral("\r\n[") + at.path + QStringLiteral("]\r\n");
+        for (const RegValue &value : store.values(at.key))
+            text += RegFile::formatValue(value) + QStringLiteral("\r\n");
+        const auto subkeys = store.subkeyHandles(at.key);
+        // Pushed last to first, so the first subkey is written next.
+        for (auto it = subkeys.crbegin(); it != subkeys.crend(); ++it) {
+            if (it->second != at.key)
+                stack.append({it->second, at.path + u'\\' + it->first});
+        }
     }
 }
 
@@ -85,7 +97,7 @@ QString RegFile::formatValue(const RegValue &value)
     case RegType::Sz:
         if (isPlainString(value.data)) {
             const QByteArray text = value.data.endsWith('\0') ? value.data.chopped(1) : value.data;
-            return head + u'"' + escaped(QString::fromUtf8(text)) + u'"';
+            return head + u'"' + escaped(RegStore::textFromUtf8(text)) + u'"';
         }
         return hexData(head, value.type, RegText::utf8ToUtf16Le(value.data));
     case RegType::ExpandSz:
@@ -139,16 +151,12 @@ bool RegFile::apply(RegStore &store, const QList<Operation> &operations, QString
             case Operation::CreateKey: {
                 RegStore::Handle key = hive;
                 for (const QString &name : rest.split(u'\\', Qt::SkipEmptyParts)) {
-                    const RegStore::Handle sub = store.createKey(key, name);
+                    QString why;
+                    const RegStore::Handle sub = store.createKey(key, name, &why);
                     if (!sub) {
                         return fail(op,
-                                    QStringLiteral("cannot create the key \"%1\" below %2%3")
-                                            .arg(name,
-                                                 store.keyPath(key),
-                                                 name.size() > 255
-                                                         ? QStringLiteral(": a key name has at "
-                                                                          "most 255 characters")
-                                                         : QString()));
+                                    QStringLiteral("cannot create the key \"%1\" below %2: %3")
+                                            .arg(name.left(80), store.keyPath(key).left(200), why));
                     }
                     key = sub;
                 }
@@ -168,7 +176,7 @@ bool RegFile::apply(RegStore &store, const QList<Operation> &operations, QString
             case Operation::SetValue:
             case Operation::DeleteValue: {
                 RegStore::Handle key = current;
-                if (!key || currentPath.compare(op.key, Qt::CaseInsensitive) != 0)
+                if (!key || currentPath != op.key)
                     key = store.openKey(hive, rest);
                 if (!key)
                     return fail(op, QStringLiteral("the key %1 does not exist").arg(op.key));

@@ -21,6 +21,10 @@ bool isValidUtf8(const QByteArray &bytes);
 QByteArray utf8ToUtf16Le(const QByteArray &utf8);
 QByteArray utf16LeToUtf8(const QByteArray &utf16le);
 
+// Windows-1252 bytes -> text; the five bytes it leaves undefined map to U+0081 etc., as
+// Windows' own conversion maps them.
+QString fromWindows1252(const QByteArray &bytes);
+
 // UTF-16LE bytes (no byte-order mark) of a text, and a text from such bytes.
 QByteArray toUtf16Le(QStringView text);
 QString fromUtf16Le(const QByteArray &bytes);

@@ -35,6 +35,7 @@ private slots:
     void queryValuesStopsAtLongValue();
     void copyMergesIntoDestination();
     void copyIntoOwnSubtree();
+    void copyKeepsEveryName();
     void copyKeepsLongValues();
     void internationalString();
     void serverLookupAndRemoval();
@@ -57,7 +58,9 @@ ShellError tst_RegEntry::errorOf(const std::function<void()> &f)
     return ShellError(0, QStringLiteral("none"), QStringLiteral("no error raised"));
 }
 
-void tst_RegEntry::putRaw(const QString &path, const QString &name, quint32 type,
+void tst_RegEntry::putRaw(const QString &path,
+                          const QString &name,
+                          quint32 type,
                           const QByteArray &data)
 {
     RegEntry reg;
@@ -124,10 +127,20 @@ void tst_RegEntry::createKeyErrors_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("description");
     const QString tooLong(256, u'k');
-    QTest::newRow("last component") << QStringLiteral("A\\") + tooLong
-                                    << QStringLiteral("Unable to open key: ") + tooLong;
+    QTest::newRow("last component")
+            << QStringLiteral("A\\") + tooLong << QStringLiteral("Unable to open key: ") + tooLong;
     QTest::newRow("earlier component") << QStringLiteral("A\\") + tooLong + QStringLiteral("\\B")
                                        << QStringLiteral("Unable to create key: ") + tooLong;
+    // The root is two levels deep: 510 more reach the limit of 512, one more passes it.
+    QStringList deep(510, QStringLiteral("L"));
+    QTest::newRow("too deep") << QStringLiteral("A\\") + deep.join(u'\\')
+                              << QStringLiteral("Unable to open key: L");
+    const QString lone = QStringLiteral("N") + QChar(0xD800);
+    QTest::newRow("lone surrogate")
+            << QStringLiteral("A\\") + lone << QStringLiteral("Unable to open key: ") + lone;
+    const QString nul = QStringLiteral("N") + QChar(0);
+    QTest::newRow("NUL") << QStringLiteral("A\\") + nul + QStringLiteral("\\B")
+                         << QStringLiteral("Unable to create key: ") + nul;
 }
 
 void tst_RegEntry::createKeyErrors()
@@ -156,9 +169,10 @@ void tst_RegEntry::stringsRoundTrip_data()
             << QByteArray("ab\0\0", 4) << quint32(RegType::Sz) << QString::fromUtf8("ab\0", 3);
     QTest::newRow("non-ASCII") << QString::fromUtf8("Maß µm").toUtf8() << quint32(RegType::Sz)
                                << QString::fromUtf8("Maß µm");
-    QTest::newRow("dword as raw bytes")
-            << QByteArray("\x31\x00\x00\x00", 4) << quint32(RegType::Dword)
-            << QString::fromUtf8("1\0\0", 3);
+    QTest::newRow("leading byte-order mark kept")
+            << QByteArray("\xEF\xBB\xBFx") << quint32(RegType::Sz) << QStringLiteral("\uFEFFx");
+    QTest::newRow("dword as raw bytes") << QByteArray("\x31\x00\x00\x00", 4)
+                                        << quint32(RegType::Dword) << QString::fromUtf8("1\0\0", 3);
 }
 
 void tst_RegEntry::stringsRoundTrip()
@@ -396,6 +410,29 @@ void tst_RegEntry::copyIntoOwnSubtree()
     QVERIFY(!reg.TestKey(QStringLiteral("Src\\Child\\Backup\\Child\\Backup")));
 }
 
+void tst_RegEntry::copyKeepsEveryName()
+{
+    // A key named U+FEFF once read back as "", which opens its parent: the copy never ended.
+    const QString bom(QChar(0xFEFF));
+    RegEntry reg;
+    reg.CreateKey(QStringLiteral("Src\\") + bom);
+    reg.SetString(bom + QStringLiteral("Name"), QStringLiteral("1"));
+    reg.SetString(QStringLiteral("Name"), QStringLiteral("2"));
+    reg.OpenKey(QStringLiteral("Src"));
+    QStringList names;
+    QCOMPARE(reg.Query(names), qint16(1));
+    QCOMPARE(names, QStringList{bom});
+    reg.Copy(QStringLiteral("Dst"));
+    reg.OpenKey(QStringLiteral("Dst\\") + bom);
+    QCOMPARE(reg.GetString(bom + QStringLiteral("Name")), QStringLiteral("1"));
+    QCOMPARE(reg.GetString(QStringLiteral("Name")), QStringLiteral("2"));
+    names.clear();
+    QCOMPARE(reg.Query(names), qint16(0));
+    QVariant values;
+    QCOMPARE(reg.QueryValues(values), qint16(2));
+    QCOMPARE(values.value<QList<QStringList>>().value(0), QStringList({bom + "Name", "1"}));
+}
+
 void tst_RegEntry::copyKeepsLongValues()
 {
     RegEntry reg;
@@ -443,7 +480,8 @@ void tst_RegEntry::serverLookupAndRemoval()
     put(QStringLiteral("CLSID\\{2}\\InprocServer32"), "/ignored.so");
 
     RegEntry reg;
-    QCOMPARE(reg.GetServer(QStringLiteral("demo.server")), QStringLiteral("/opt/demo/libserver.so"));
+    QCOMPARE(reg.GetServer(QStringLiteral("demo.server")),
+             QStringLiteral("/opt/demo/libserver.so"));
     QCOMPARE(reg.GetServer(QStringLiteral("Other.Server")),
              QStringLiteral("/usr/bin/other --automation"));
     QCOMPARE(reg.GetServer(QStringLiteral("Missing.Server")), QString());

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 // The store file's integrity and what several processes see of each other's writes.
 class tst_RegStore : public QObject
@@ -21,6 +22,11 @@ private slots:
     void missingFileIsCreated();
     void unusableFileIsRefusedUntouched_data();
     void unusableFileIsRefusedUntouched();
+    void namesAreStoredExactly_data();
+    void namesAreStoredExactly();
+    void unstorableNamesAreRefused();
+    void treeLimits();
+    void concurrentCreation();
     void concurrentWriters();
     void readerNeverSeesHalfACopy();
     void killedWriterLosesNothingCommitted();
@@ -87,11 +93,20 @@ void tst_RegStore::unusableFileIsRefusedUntouched_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("garbage") << "garbage" << "is not a settings store";
-    QTest::newRow("truncated") << "truncated" << "is damaged";
-    QTest::newRow("newer format") << "newer" << "was written by a newer version";
-    QTest::newRow("other database") << "foreign" << "is a database of another program";
-    QTest::newRow("folder") << "folder" << "is a folder";
+    QTest::newRow("garbage") << "garbage"
+                             << "is not a settings store";
+    QTest::newRow("truncated") << "truncated"
+                               << "is damaged";
+    QTest::newRow("newer format") << "newer"
+                                  << "was written by a newer version";
+    QTest::newRow("other database") << "foreign"
+                                    << "is a database of another program";
+    QTest::newRow("folder") << "folder"
+                            << "is a folder";
+    QTest::newRow("FIFO") << "fifo"
+                          << "is not a regular file";
+    QTest::newRow("link to a device") << "device"
+                                      << "is not a regular file";
 }
 
 void tst_RegStore::unusableFileIsRefusedUntouched()
@@ -106,11 +121,16 @@ void tst_RegStore::unusableFileIsRefusedUntouched()
         f.write(QByteArray(5000, 'G'));
     } else if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(path));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("device")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
     } else {
         {
             RegStore store(path);
             for (int i = 0; i < 50; ++i) {
-                const auto k = store.createKey(RegStore::LocalMachine, QStringLiteral("K%1").arg(i));
+                const auto k
+                        = store.createKey(RegStore::LocalMachine, QStringLiteral("K%1").arg(i));
                 store.setValue(k, QStringLiteral("V"), RegType::Sz, QByteArray(3000, 'v'));
             }
         }
@@ -151,6 +171,110 @@ void tst_RegStore::unusableFileIsRefusedUntouched()
     QVERIFY(!reg.TestKey(QStringLiteral("Common")));
 }
 
+void tst_RegStore::namesAreStoredExactly_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("byte-order mark") << QStringLiteral("\uFEFF");
+    QTest::newRow("byte-order mark first") << QStringLiteral("\uFEFFName");
+    QTest::newRow("Latin-1") << QStringLiteral("Gr\u00F6\u00DFe");
+    QTest::newRow("astral") << QStringLiteral("\U0001F600x");
+}
+
+// Every listed key opens to itself, every listed value reads, and a name that differs from
+// another in one character stays a value of its own.
+void tst_RegStore::namesAreStoredExactly()
+{
+    QFETCH(QString, name);
+    RegStore &store = RegStore::instance();
+    const auto parent = store.createKey(RegStore::LocalMachine, QStringLiteral("P"));
+    const auto key = store.createKey(parent, name);
+    QVERIFY(key);
+    QCOMPARE(store.subkeys(parent), QStringList{name});
+    QCOMPARE(store.openKey(parent, name), key);
+    QCOMPARE(store.keyName(key), name);
+
+    QVERIFY(store.setValue(key, QStringLiteral("Name"), RegType::Sz, "plain"));
+    QVERIFY(store.setValue(key, name, RegType::Sz, name.toUtf8()));
+    const QList<RegValue> values = store.values(key);
+    QCOMPARE(values.size(), 2);
+    QCOMPARE(values.at(1).name, name);
+    QCOMPARE(RegStore::textFromUtf8(values.at(1).data), name);
+    QCOMPARE(store.queryValue(key, name)->data, name.toUtf8());
+    QCOMPARE(store.queryValue(key, QStringLiteral("Name"))->data, QByteArray("plain"));
+}
+
+void tst_RegStore::unstorableNamesAreRefused()
+{
+    RegStore &store = RegStore::instance();
+    // "?" is what a lone surrogate turned into when it was stored anyway.
+    const auto existing = store.createKey(RegStore::LocalMachine, QStringLiteral("N?"));
+    QVERIFY(store.setValue(existing, QStringLiteral("V?"), RegType::Sz, "x"));
+    for (const QString &name : {QStringLiteral("N") + QChar(0xD800),
+                                QStringLiteral("N") + QChar(0xDC80),
+                                QStringLiteral("N") + QChar(0)}) {
+        QString why;
+        QCOMPARE(store.createKey(RegStore::LocalMachine, name, &why), 0);
+        QVERIFY2(why.contains(QLatin1String("cannot be stored")), qPrintable(why));
+        QCOMPARE(store.openKey(RegStore::LocalMachine, name), 0);
+        QVERIFY(!store.setValue(existing, name, RegType::Sz, "y"));
+        QVERIFY(!store.queryValue(existing, QStringLiteral("V") + name.back()));
+    }
+    QCOMPARE(store.subkeys(RegStore::LocalMachine), QStringList{"N?"});
+    QCOMPARE(store.values(existing).size(), 1);
+}
+
+void tst_RegStore::treeLimits()
+{
+    RegStore &store = RegStore::instance();
+    RegStore::Handle key = RegStore::LocalMachine;
+    QString why;
+    for (int depth = 1; depth <= RegStore::MaxDepth; ++depth) {
+        key = store.createKey(key, QStringLiteral("D"), &why);
+        QVERIFY2(key, qPrintable(why));
+    }
+    QCOMPARE(store.place(key).depth, RegStore::MaxDepth);
+    QCOMPARE(store.createKey(key, QStringLiteral("D"), &why), 0);
+    QVERIFY2(why.contains(QLatin1String("512 levels")), qPrintable(why));
+
+    // 18 characters of hive, then 127 names of 255 characters with their separators: 32530.
+    key = RegStore::LocalMachine;
+    for (int i = 0; i < 127; ++i) {
+        key = store.createKey(key, QString(255, QChar(u'a' + i % 26)), &why);
+        QVERIFY2(key, qPrintable(why));
+    }
+    QCOMPARE(store.place(key).pathLength, 32530);
+    QCOMPARE(store.createKey(key, QString(237, u'z'), &why), 0);
+    QVERIFY2(why.contains(QLatin1String("32767")), qPrintable(why));
+    QVERIFY(store.createKey(key, QString(236, u'z')));
+}
+
+// Processes that create the same new store at the same moment all get it, with all their
+// writes: none may take the half-created file for a foreign one or give up on its lock.
+void tst_RegStore::concurrentCreation()
+{
+    RegStore::resetInstance();
+    const int processes = 3;
+    for (int round = 0; round < 25; ++round) {
+        const QString path = m_dir->filePath(QStringLiteral("new%1.db").arg(round));
+        QList<QProcess *> workers;
+        for (int i = 0; i < processes; ++i)
+            workers.append(startWorker({"write", path, QStringLiteral("W%1").arg(i), "3"}));
+        for (QProcess *w : workers) {
+            QVERIFY(w->waitForFinished(30000));
+            QCOMPARE(w->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(w->exitCode(), 0);
+            delete w;
+        }
+        RegStore store(path);
+        for (int i = 0; i < processes; ++i) {
+            const auto key = store.openKey(RegStore::LocalMachine,
+                                           QStringLiteral("SOFTWARE\\Haldorn\\W%1").arg(i));
+            QVERIFY(key);
+            QCOMPARE(store.values(key).size(), 3);
+        }
+    }
+}
+
 void tst_RegStore::concurrentWriters()
 {
     RegEntry reg;
@@ -189,7 +313,8 @@ void tst_RegStore::readerNeverSeesHalfACopy()
     RegStore &s = RegStore::instance();
     QSet<qsizetype> seen;
     while (worker->state() != QProcess::NotRunning) {
-        const auto dst = s.openKey(RegStore::LocalMachine, QStringLiteral("SOFTWARE\\Haldorn\\Dst"));
+        const auto dst
+                = s.openKey(RegStore::LocalMachine, QStringLiteral("SOFTWARE\\Haldorn\\Dst"));
         const qsizetype n = dst ? s.values(dst).size() : 0;
         QVERIFY2(n == 0 || n == count, qPrintable(QStringLiteral("saw %1 values").arg(n)));
         seen.insert(n);

@@ -91,8 +91,10 @@ inline QStringList describe(const QList<RegFile::Operation> &ops)
 inline QList<int> skippedLines(const RegFile::ParseResult &result)
 {
     QList<int> lines;
-    for (const RegFile::SkippedLine &s : result.skipped)
-        lines.append(s.line);
+    for (const RegFile::SkippedLine &s : result.skipped) {
+        for (int line = s.line; line <= qMax(s.line, s.lastLine); ++line)
+            lines.append(line);
+    }
     return lines;
 }
 

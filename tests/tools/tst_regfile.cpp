@@ -25,6 +25,10 @@ private slots:
     void lineEnds_data();
     void lineEnds();
     void skippedReasonsAreShort();
+    void ansiNames();
+    void unstorableNames_data();
+    void unstorableNames();
+    void runawayContinuation();
 };
 
 namespace {
@@ -400,7 +404,19 @@ void tst_RegFile::valueData_data()
              "S",
              1,
              "68c3a46c6c6f00"},
-            {"string non-ASCII ANSI bytes kept", Ansi4, "\"S\"=\"\xE9t\xE9\"", "S", 1, "e974e900"},
+            // An ANSI file that is not UTF-8 is Windows-1252; the store holds UTF-8.
+            {"string Windows-1252",
+             Ansi4,
+             "\"S\"=\"\xE9t\xE9 \x80\"",
+             "S",
+             1,
+             "c3a974c3a920e282ac00"},
+            {"expand REGEDIT4 Windows-1252",
+             Ansi4,
+             "\"E\"=hex(2):e9,80,00\n;\xE9",
+             "E",
+             2,
+             "c3a9e282ac00"},
             {"string astral utf-16", Utf16Le5, "\"S\"=\"\xF0\x9F\x98\x80\"", "S", 1, "f09f988000"},
             {"escape backslash", Ansi4, "\"S\"=\"a\\\\b\"", "S", 1, "615c6200"},
             {"escape quote", Ansi4, "\"S\"=\"\\\"q\\\"\"", "S", 1, "22712200"},
@@ -669,6 +685,83 @@ void tst_RegFile::skippedReasonsAreShort()
         QVERIFY2(!s.reason.isEmpty() && s.reason.size() < 130 && !s.reason.contains(u'\n'),
                  qPrintable(s.reason));
     }
+}
+
+// A REGEDIT4 file from a Windows editor holds its names in Windows-1252; read as UTF-8 they
+// would become lone surrogates that the store cannot hold.
+void tst_RegFile::ansiNames()
+{
+    const QByteArray latin1 = "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\Gr\xF6\xDF"
+                              "e]\r\n\"N\xE4me\"=\"1\"\r\n";
+    const QByteArray utf8 = QStringLiteral("REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\Gr\u00F6\u00DFe]\r\n"
+                                           "\"N\u00E4me\"=\"1\"\r\n")
+                                    .toUtf8();
+    for (const QByteArray &file : {latin1, utf8}) {
+        const RegFile::ParseResult result = RegFile::parse(file, QStringLiteral("t.reg"));
+        QVERIFY(result.ok);
+        QVERIFY(result.skipped.isEmpty());
+        QCOMPARE(result.operations.size(), 2);
+        QCOMPARE(result.operations.at(0).key,
+                 QStringLiteral("HKEY_LOCAL_MACHINE\\Gr\u00F6\u00DFe"));
+        QCOMPARE(result.operations.at(1).name, QStringLiteral("N\u00E4me"));
+    }
+}
+
+void tst_RegFile::unstorableNames_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("ops");
+    QTest::addColumn<QList<int>>("skipped");
+    const auto utf16File = [](const QString &body) {
+        return QByteArray("\xFF\xFE")
+               + utf16le(QStringLiteral("Windows Registry Editor Version 5.00\r\n") + body);
+    };
+    const QString lone(QChar(0xDC00));
+    QTest::newRow("key with a lone surrogate")
+            << utf16File(QStringLiteral("[HKEY_LOCAL_MACHINE\\A") + lone
+                         + QStringLiteral("]\r\n\"v\"=\"1\"\r\n[HKEY_LOCAL_MACHINE\\B]\r\n"))
+            << QStringList{"key B"} << QList<int>{2, 3};
+    QTest::newRow("value name with a lone surrogate")
+            << utf16File(QStringLiteral("[HKEY_LOCAL_MACHINE\\A]\r\n\"") + lone
+                         + QStringLiteral("\"=\"1\"\r\n\"w\"=\"2\"\r\n"))
+            << QStringList{"key A", "set A:w:1"} << QList<int>{3};
+    QTest::newRow("value name with NUL")
+            << utf16File(QStringLiteral("[HKEY_LOCAL_MACHINE\\A]\r\n\"a") + QChar(0)
+                         + QStringLiteral("b\"=\"1\"\r\n"))
+            << QStringList{"key A"} << QList<int>{3};
+    QTest::newRow("key deletion with a lone surrogate")
+            << utf16File(QStringLiteral("[-HKEY_LOCAL_MACHINE\\A") + lone + QStringLiteral("]\r\n"))
+            << QStringList{} << QList<int>{2};
+    QTest::newRow("UTF-8 file with a byte that is not UTF-8")
+            << QByteArray("\xEF\xBB\xBFREGEDIT4\r\n[HKEY_LOCAL_MACHINE\\A\xFF]\r\n")
+            << QStringList{} << QList<int>{2};
+}
+
+void tst_RegFile::unstorableNames()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, ops);
+    QFETCH(QList<int>, skipped);
+    const RegFile::ParseResult result = RegFile::parse(file, QStringLiteral("t.reg"));
+    QVERIFY(result.ok);
+    QCOMPARE(describe(result.operations), ops);
+    QCOMPARE(skippedLines(result), skipped);
+    QVERIFY2(result.skipped.first().reason.contains(QLatin1String("cannot be stored")),
+             qPrintable(result.skipped.first().reason));
+}
+
+// A value continued over a great many lines is reported once, not once a line.
+void tst_RegFile::runawayContinuation()
+{
+    const QByteArray body = "\"B\"=hex:01,\\\n" + QByteArray(200000, '\n') + "x\n\"C\"=\"ok\"\n";
+    const RegFile::ParseResult result = RegFile::parse(makeFile(Ansi4, body), QStringLiteral("t"));
+    QVERIFY(result.ok);
+    QCOMPARE(describe(result.operations), QStringList({"key Test", "set Test:C:1"}));
+    QCOMPARE(result.skipped.size(), 1);
+    QCOMPARE(result.skipped.first().line, 3);
+    QCOMPARE(result.skipped.first().lastLine, 200004);
+    QVERIFY2(result.skipped.first().reason.startsWith(QLatin1String("line 200004: ")),
+             qPrintable(result.skipped.first().reason));
 }
 
 QTEST_GUILESS_MAIN(tst_RegFile)
