@@ -4,6 +4,8 @@
 #include "regentry.h"
 #include "shellerror.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDesktopServices>
@@ -159,6 +161,22 @@ bool touchScreenSet()
     }
 }
 
+// The viewer is a top-level window of its own; a plain widget would be announced as a filler.
+QAccessibleInterface *viewerAccessible(const QString &key, QObject *object)
+{
+    if (key == QLatin1String("HelpViewer") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
+// The height of the dialogs' command buttons on a screen this wide (36 pixels at 640, growing
+// with the width), so that rows are as easy to hit as the buttons.
+int commandButtonHeight(const QScreen *screen)
+{
+    const int width = screen ? screen->geometry().width() : 640;
+    return qRound(36.0 * width / 640.0);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -218,8 +236,17 @@ QVariant HelpBrowser::loadResource(int type, const QUrl &name)
     }
     // Pages are served from the help file only, never from the disk or the network.
     const QString path = pathForUrl(name);
-    if (path.isEmpty() || !m_file || !m_file->isOpen())
+    if (path.isEmpty() || !m_file)
         return QVariant();
+    if (!m_file->isOpen()) {
+        // The file turned out damaged while it was being read.
+        if (type != QTextDocument::HtmlResource || m_file->error() == ChmFile::Error::None)
+            return QVariant();
+        return pageHtml(
+                text(HelpStrings::WindowTitle),
+                modStringRes::FormatResourceString(HelpStrings::FileNotChm, {m_file->fileName()})
+                        .toHtmlEscaped());
+    }
     bool found = false;
     const QByteArray data = m_file->read(path, &found);
     if (type == QTextDocument::HtmlResource) {
@@ -261,6 +288,11 @@ void HelpViewer::destroyInstance()
 HelpViewer::HelpViewer(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
+    static const bool accessibleAsWindow = [] {
+        QAccessible::installFactory(viewerAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleAsWindow);
     setObjectName(QStringLiteral("HelpViewer"));
     // The shell ends with its main window, whether or not the help is still open.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -302,12 +334,15 @@ HelpViewer::HelpViewer(QWidget *parent)
     m_contentsTree->setExpandsOnDoubleClick(false);
     m_contentsTree->setAnimated(false);
     m_contentsTree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_contentsTree->setWordWrap(true);
+    // Long titles end in "..." (the whole title is the row's tool tip).
+    m_contentsTree->setTextElideMode(Qt::ElideRight);
 
-    auto *searchPage = new QWidget;
+    m_searchPage = new QWidget;
+    auto *searchPage = m_searchPage;
     searchPage->setObjectName(QStringLiteral("picSearch"));
     m_searchLabel = new QLabel;
     m_searchLabel->setObjectName(QStringLiteral("lblSearch"));
+    m_searchLabel->setWordWrap(true);
     m_searchText = new QLineEdit;
     m_searchText->setObjectName(QStringLiteral("txtSearch"));
     m_searchText->setClearButtonEnabled(true);
@@ -322,7 +357,7 @@ HelpViewer::HelpViewer(QWidget *parent)
     m_foundLabel->setWordWrap(true);
     m_results = new QListWidget;
     m_results->setObjectName(QStringLiteral("lstResults"));
-    m_results->setWordWrap(true);
+    m_results->setTextElideMode(Qt::ElideRight);
     m_results->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *findRow = new QHBoxLayout;
     findRow->addWidget(m_searchText, 1);
@@ -407,7 +442,7 @@ HelpViewer::HelpViewer(QWidget *parent)
     connect(m_results, &QListWidget::itemActivated, this, &HelpViewer::openSearchHit);
 
     retranslate();
-    applyTouchSizes();
+    applyTouchSizes(QGuiApplication::primaryScreen());
 }
 
 QToolButton *HelpViewer::makeButton(const QString &name, qint32 lCaption, int iGlyph)
@@ -430,10 +465,12 @@ void HelpViewer::retranslate()
                                 m_homeButton,
                                 m_closeButton}) {
         const QString caption = text(button->property("captionId").toInt());
+        button->setProperty("caption", caption);
         button->setText(caption);
         button->setAccessibleName(caption);
         button->setToolTip(caption);
     }
+    fitButtonTexts();
     m_findButton->setText(text(HelpStrings::Find));
     m_findButton->setAccessibleName(m_findButton->text());
     m_searchLabel->setText(text(HelpStrings::WordsToFind));
@@ -444,13 +481,17 @@ void HelpViewer::retranslate()
     m_browser->setAccessibleName(text(HelpStrings::TopicPage));
     m_foundLabel->setAccessibleName(m_foundLabel->text());
     m_pane->setAccessibleName(m_contentsTree->accessibleName());
+    m_searchPage->setAccessibleName(text(HelpStrings::Search));
+    if (m_foundLabel->text().isEmpty())
+        m_foundLabel->setAccessibleName(m_results->accessibleName());
     m_splitter->setAccessibleName(windowTitle());
     setAccessibleName(windowTitle());
 }
 
 // Fonts a little larger than the desktop's and targets of at least 48 device-independent
-// pixels: the window is worked with a finger on the machine's touch screen.
-void HelpViewer::applyTouchSizes()
+// pixels: the window is worked with a finger on the machine's touch screen. Rows of the lists
+// are at least as tall as the dialogs' command buttons on this screen.
+void HelpViewer::applyTouchSizes(const QScreen *screen)
 {
     QFont base = QApplication::font();
     const qreal points = base.pointSizeF() > 0 ? base.pointSizeF() : 10.0;
@@ -462,6 +503,9 @@ void HelpViewer::applyTouchSizes()
 
     const QFontMetrics metrics(base);
     const int target = std::max(48, metrics.height() * 2);
+    // Seven buttons and the gaps share the narrowest screen.
+    const int screenWidth = screen ? screen->availableGeometry().width() : 640;
+    m_maxButtonWidth = std::max(target + 24, (screenWidth - 80) / 7);
     for (QToolButton *button : {m_contentsButton,
                                 m_searchButton,
                                 m_backButton,
@@ -469,16 +513,42 @@ void HelpViewer::applyTouchSizes()
                                 m_homeButton,
                                 m_closeButton}) {
         button->setIconSize(QSize(28, 28));
-        button->setMinimumSize(
-                std::max(target + 24, metrics.horizontalAdvance(button->text()) + 20), target + 12);
+        button->setMinimumHeight(target + 12);
     }
+    fitButtonTexts();
     m_findButton->setIconSize(QSize(24, 24));
     m_findButton->setMinimumHeight(target);
     m_searchText->setMinimumHeight(target);
+    const int row = std::max({44, metrics.height() * 2, commandButtonHeight(screen)});
     m_contentsTree->setIndentation(std::max(24, metrics.height() + 4));
-    m_contentsTree->setItemDelegate(
-            new TouchRowDelegate(std::max(44, metrics.height() * 2), m_contentsTree));
-    m_results->setItemDelegate(new TouchRowDelegate(std::max(44, metrics.height() * 2), m_results));
+    m_contentsTree->setUniformRowHeights(true);
+    delete m_contentsTree->itemDelegate();
+    m_contentsTree->setItemDelegate(new TouchRowDelegate(row, m_contentsTree));
+    delete m_results->itemDelegate();
+    m_results->setItemDelegate(new TouchRowDelegate(row, m_results));
+    m_results->setUniformItemSizes(true);
+}
+
+// A caption too long for its share of the toolbar ends in "..."; the tool tip and the
+// accessible name keep it whole.
+void HelpViewer::fitButtonTexts()
+{
+    if (m_maxButtonWidth <= 0)
+        return;
+    for (QToolButton *button : {m_contentsButton,
+                                m_searchButton,
+                                m_backButton,
+                                m_forwardButton,
+                                m_homeButton,
+                                m_closeButton}) {
+        const QFontMetrics metrics(button->font());
+        const QString caption = button->property("caption").toString();
+        const QString shown = metrics.elidedText(caption, Qt::ElideRight, m_maxButtonWidth - 16);
+        button->setText(shown);
+        button->setFixedWidth(std::min(
+                m_maxButtonWidth,
+                std::max(button->minimumHeight() + 12, metrics.horizontalAdvance(shown) + 16)));
+    }
 }
 
 bool HelpViewer::openFile(const QString &fileName)
@@ -513,24 +583,31 @@ void HelpViewer::buildContents()
         m_contentsTree->topLevelItem(i)->setExpanded(true);
 }
 
+// Depth first with a list of its own, so that no nesting of the contents reaches the stack.
 void HelpViewer::addContents(QTreeWidgetItem *parent,
                              const std::vector<ChmFile::ContentsNode> &nodes)
 {
-    for (const ChmFile::ContentsNode &node : nodes) {
-        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_contentsTree);
-        item->setText(0, node.name);
-        item->setToolTip(0, node.name);
+    std::vector<std::pair<QTreeWidgetItem *, const ChmFile::ContentsNode *>> pending;
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+        pending.emplace_back(parent, &*it);
+    while (!pending.empty()) {
+        const auto [above, node] = pending.back();
+        pending.pop_back();
+        auto *item = above ? new QTreeWidgetItem(above) : new QTreeWidgetItem(m_contentsTree);
+        item->setText(0, node->name);
+        item->setToolTip(0, node->name);
         const QString local
-                = node.local.isEmpty() ? QString() : ChmFile::normalizedPath(node.local);
+                = node->local.isEmpty() ? QString() : ChmFile::normalizedPath(node->local);
         item->setData(0, Qt::UserRole, local);
-        if (!node.children.empty()) {
+        if (!node->children.empty()) {
             QFont bold = item->font(0);
             bold.setBold(true);
             item->setFont(0, bold);
         }
         if (!local.isEmpty() && !m_itemsByPath.contains(local.toLower()))
             m_itemsByPath.insert(local.toLower(), item);
-        addContents(item, node.children);
+        for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
+            pending.emplace_back(item, &*it);
     }
 }
 
@@ -613,7 +690,8 @@ int HelpViewer::search(const QString &words)
     else
         m_foundLabel->setText(
                 modStringRes::FormatResourceString(HelpStrings::TopicsFound, {hits.size()}));
-    m_foundLabel->setAccessibleName(m_foundLabel->text());
+    m_foundLabel->setAccessibleName(m_foundLabel->text().isEmpty() ? m_results->accessibleName()
+                                                                   : m_foundLabel->text());
     return int(hits.size());
 }
 
@@ -725,12 +803,18 @@ void HelpViewer::present(QWidget *caller)
         QScreen *screen
                 = caller && caller->screen() ? caller->screen() : QGuiApplication::primaryScreen();
         if (screen) {
+            applyTouchSizes(screen);
             const QRect area = screen->availableGeometry();
+            // The frame, once the window has one, must fit as well.
+            const QSize frame = frameGeometry().size() - geometry().size();
+            const QSize room = area.size() - frame.expandedTo(QSize(0, 0));
             // Small screens get all of it; larger ones most of it, the caller still visible.
             QSize size = area.size() * 0.85;
-            size = size.expandedTo(QSize(800, 600)).boundedTo(area.size());
+            size = size.expandedTo(QSize(800, 600)).boundedTo(room);
             resize(size);
-            move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+            // QRect::center() rounds down: halve the free room instead.
+            move(area.x() + (area.width() - size.width() - frame.width()) / 2,
+                 area.y() + (area.height() - size.height() - frame.height()) / 2);
         }
         const int paneWidth = std::max(220, width() * 3 / 10);
         m_splitter->setSizes({paneWidth, width() - paneWidth});

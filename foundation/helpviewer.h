@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QScreen;
 class QSplitter;
 class QStackedWidget;
 class QToolButton;
@@ -122,7 +123,8 @@ private:
     void askSearchWords();
     void onSourceChanged(const QUrl &url);
     void highlight(const QStringList &words);
-    void applyTouchSizes();
+    void applyTouchSizes(const QScreen *screen);
+    void fitButtonTexts();
     void retranslate();
 
     ChmFile m_file;
@@ -139,6 +141,8 @@ private:
     QToolButton *m_closeButton = nullptr;
     QButtonGroup *m_paneGroup = nullptr;
     QSplitter *m_splitter = nullptr;
+    QWidget *m_searchPage = nullptr;
+    int m_maxButtonWidth = 0;
     QStackedWidget *m_pane = nullptr;
     QTreeWidget *m_contentsTree = nullptr;
     QLabel *m_searchLabel = nullptr;
