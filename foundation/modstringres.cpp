@@ -1,11 +1,11 @@
 #include "modstringres.h"
 
+#include "boundedfile.h"
 #include "regentry.h"
 #include "shellerror.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QHash>
@@ -52,14 +52,34 @@ QString unescape(QStringView text)
     return out;
 }
 
-// Reads "<id><TAB><text>" lines; a line that is neither blank, a comment nor such a pair is
-// passed over with a warning naming it, so one bad line costs one text, not the file.
+// Whether the module's file was read; a file refused or unreadable counts as not found, and
+// says why unless it is simply absent.
 bool loadModule(const QString &path, Module &module)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const BoundedFile::Result file = BoundedFile::read(path, BoundedFile::kLargeText);
+    if (!file.ok()) {
+        if (file.status != BoundedFile::Status::Missing)
+            qWarning("%s", qUtf8Printable(file.error));
         return false;
-    const QString content = QString::fromUtf8(file.readAll());
+    }
+    module.strings = ParseStringFile(file.data, path);
+    return true;
+}
+
+QString programFolder()
+{
+    const State &s = state();
+    return s.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : s.programFolder;
+}
+
+} // namespace
+
+// Reads "<id><TAB><text>" lines; a line that is neither blank, a comment nor such a pair is
+// passed over with a warning naming it, so one bad line costs one text, not the file.
+QHash<qint32, QString> ParseStringFile(const QByteArray &data, const QString &sFileName)
+{
+    QHash<qint32, QString> strings;
+    const QString content = QString::fromUtf8(data);
     int lineNo = 0;
     for (QStringView line : QStringView(content).split(u'\n')) {
         ++lineNo;
@@ -71,21 +91,15 @@ bool loadModule(const QString &path, Module &module)
         bool ok = false;
         const qint32 id = tab > 0 ? line.left(tab).trimmed().toInt(&ok) : 0;
         if (!ok) {
-            qWarning("%s:%d: not a string line (expected <id><TAB><text>)", qPrintable(path), lineNo);
+            qWarning("%s:%d: not a string line (expected <id><TAB><text>)",
+                     qPrintable(sFileName),
+                     lineNo);
             continue;
         }
-        module.strings.insert(id, unescape(line.mid(tab + 1)));
+        strings.insert(id, unescape(line.mid(tab + 1)));
     }
-    return true;
+    return strings;
 }
-
-QString programFolder()
-{
-    const State &s = state();
-    return s.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : s.programFolder;
-}
-
-} // namespace
 
 qint32 StringBlock(qint32 lId)
 {
@@ -129,7 +143,8 @@ qint32 GetResourceModule(qint32 lId, qint32 lLanguage)
     if (!s.open)
         return 0;
     const QString code = lLanguage ? LanguageCode(lLanguage) : s.language;
-    const QString name = code + QStringLiteral("%1.str").arg(StringBlock(lId), 5, 10, QLatin1Char('0'));
+    const QString name
+            = code + QStringLiteral("%1.str").arg(StringBlock(lId), 5, 10, QLatin1Char('0'));
     if (const qint32 h = FindResourceModule(name))
         return h;
     Module module{name, {}};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -10,6 +12,10 @@ class QWidget;
 // and block of 1000 ids ("ENU42000.str"), searched next to the program, then in the
 // installation's Bin folder. Placeholders "%0%" to "%9%".
 namespace modStringRes {
+
+// The texts of a string file's bytes by id; bad lines are passed over with a warning naming
+// the file and line.
+QHash<qint32, QString> ParseStringFile(const QByteArray &data, const QString &sFileName);
 
 // The block of an id: 42203 -> 42000.
 qint32 StringBlock(qint32 lId);

@@ -1,5 +1,6 @@
 #include "modutilities.h"
 
+#include "boundedfile.h"
 #include "shellerror.h"
 
 #include <QDir>
@@ -97,13 +98,15 @@ namespace modUtilities {
 
 QString ReadIni(const QString &sFile, const QString &sSection, const QString &sKey)
 {
-    // Only regular files: a FIFO or a device would block or never end.
-    if (sFile.isEmpty() || sFile.contains(QChar(0)) || !QFileInfo(sFile).isFile())
+    // Only regular files of a sane size: a FIFO or a device would block or never end. A
+    // refused file reads as one without the key, as a missing one does.
+    const BoundedFile::Result file = BoundedFile::read(sFile, BoundedFile::kSmallText);
+    if (!file.ok()) {
+        if (file.status != BoundedFile::Status::Missing)
+            qWarning("%s", qUtf8Printable(file.error));
         return {};
-    QFile file(sFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QString text = decodeIni(file.readAll());
+    }
+    const QString text = decodeIni(file.data);
     const QString section = trimSpaces(sSection);
     const QString key = trimSpaces(sKey);
 

@@ -1,10 +1,10 @@
 #include "splashfile.h"
 
+#include "boundedfile.h"
 #include "modutilities.h"
 #include "regentry.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QVersionNumber>
 
 #include <cmath>
@@ -53,16 +53,22 @@ std::optional<Qt::Alignment> alignmentByName(const QString &sName)
 
 bool SplashFile::Load(const QString &sPath)
 {
-    QFile file(sPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_problems.append({0, QStringLiteral("cannot read %1: %2").arg(sPath, file.errorString())});
+    // A FIFO or a link to a device in its place must not hang or flood start-up.
+    const BoundedFile::Result file = BoundedFile::read(sPath, BoundedFile::kSmallText);
+    if (!file.ok()) {
+        m_problems.append({0, file.error});
         return false;
     }
-    QString sText = QString::fromUtf8(file.readAll());
+    Parse(file.data);
+    return true;
+}
+
+void SplashFile::Parse(const QByteArray &data)
+{
+    QString sText = QString::fromUtf8(data);
     if (sText.startsWith(QChar(0xfeff)))
         sText.remove(0, 1);
     Apply(sText.split(u'\n'));
-    return true;
 }
 
 void SplashFile::Apply(const QStringList &lines)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -35,8 +36,11 @@ public:
     };
 
     // Reads the file in UTF-8, the system's code page here. False, with a problem on line 0,
-    // when the file cannot be read; the labels stay empty then.
+    // when the file cannot be read or is not a regular file of at most 1 MB; the labels stay
+    // empty then.
     bool Load(const QString &sPath);
+    // The file's bytes as Load reads them (a UTF-8 byte order mark is dropped).
+    void Parse(const QByteArray &data);
     // Applies directives in order; lines may end in CR (files written on Windows).
     void Apply(const QStringList &lines);
 

@@ -1,9 +1,9 @@
 #include "partprogram.h"
 
+#include "boundedfile.h"
 #include "modutilities.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
@@ -97,9 +97,14 @@ int PartStep::points(int fallback) const
 bool PartProgram::load(const QString &sInfoFile, QString *error)
 {
     const QFileInfo info(sInfoFile);
-    if (!info.isFile()) {
+    const BoundedFile::Result check = BoundedFile::check(sInfoFile, BoundedFile::kSmallText);
+    if (!check.ok()) {
         if (error)
-            *error = QStringLiteral("The part information file %1 does not exist.").arg(sInfoFile);
+            *error = check.status == BoundedFile::Status::Missing
+                             ? QStringLiteral("The part information file %1 does not exist.")
+                                       .arg(sInfoFile)
+                             : QStringLiteral("The part information file cannot be read. %1")
+                                       .arg(check.error);
         return false;
     }
     const QString section = QStringLiteral("Part");
@@ -142,27 +147,29 @@ bool PartProgram::hasProgram() const
 
 QString PartProgram::readSource(QString *error) const
 {
-    QFile file(sourceFile());
-    if (!file.open(QIODevice::ReadOnly)) {
+    const BoundedFile::Result file = BoundedFile::read(sourceFile(), BoundedFile::kLargeText);
+    if (!file.ok()) {
         if (error)
-            *error = QStringLiteral("The source %1 cannot be read: %2")
-                             .arg(sourceFile(), file.errorString());
+            *error = QStringLiteral("The source cannot be read. %1").arg(file.error);
         return QString();
     }
-    return QString::fromUtf8(file.readAll());
+    return QString::fromUtf8(file.data);
 }
 
 QList<PartStep> PartProgram::readProgram(QString *error) const
 {
-    QFile file(programFile());
-    if (!file.open(QIODevice::ReadOnly)) {
+    const BoundedFile::Result file = BoundedFile::read(programFile(), BoundedFile::kLargeText);
+    if (!file.ok()) {
         if (error)
-            *error = QStringLiteral("The part %1 has no compiled program (%2).")
-                             .arg(m_name, file.errorString());
+            *error = file.status == BoundedFile::Status::Missing
+                             ? QStringLiteral("The part %1 has no compiled program.").arg(m_name)
+                             : QStringLiteral("The compiled program of the part %1 cannot be "
+                                              "read. %2")
+                                       .arg(m_name, file.error);
         return {};
     }
     QString why;
-    const QList<PartStep> steps = parseProgram(QString::fromUtf8(file.readAll()), &why);
+    const QList<PartStep> steps = parseProgram(QString::fromUtf8(file.data), &why);
     if (steps.isEmpty() && error)
         *error = QStringLiteral("%1: %2").arg(programFile(), why);
     return steps;
@@ -334,6 +341,7 @@ QString PartProgram::compile(const QString &sSource,
     out += QStringLiteral("COMPILED %1\n").arg(when.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     out += QStringLiteral("STEPS %1\n").arg(steps.size());
     for (qsizetype i = 0; i < steps.size(); ++i)
+        // At least four digits, as programs have always been written; more where needed.
         out += QStringLiteral("%1 %2\n").arg(i + 1, 4, 10, QLatin1Char('0')).arg(steps[i].text);
     return out;
 }
@@ -372,12 +380,17 @@ QList<PartStep> PartProgram::parseProgram(const QString &sText, QString *error)
         const QString &line = lines[i];
         if (line.trimmed().isEmpty())
             continue;
+        // The step number is all the digits before the first blank, whatever their count.
+        qsizetype digits = 0;
+        while (digits < line.size() && line[digits] >= u'0' && line[digits] <= u'9')
+            ++digits;
         bool ok = false;
-        const int number = line.left(4).toInt(&ok);
-        if (!ok || number != steps.size() + 1 || line.size() < 6)
+        const int number = line.left(digits).toInt(&ok);
+        if (!ok || number != steps.size() + 1 || digits + 1 >= line.size()
+            || (line[digits] != u' ' && line[digits] != u'\t'))
             return fail(QStringLiteral("step %1 is missing or out of order").arg(steps.size() + 1));
         QString why;
-        std::optional<PartStep> step = parseStep(line.mid(5), &why);
+        std::optional<PartStep> step = parseStep(line.mid(digits + 1), &why);
         if (!step)
             return fail(QStringLiteral("step %1: %2").arg(number).arg(why));
         step->line = number;

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 // The part program language: what a source must hold, how it compiles, and the folder rules.
 class tst_PartProgram : public QObject
 {
@@ -16,9 +18,12 @@ private slots:
     void sourceFaults();
     void programFaults_data();
     void programFaults();
+    void manyStepsReadBack();
     void stepsGoBeforeEnd_data();
     void stepsGoBeforeEnd();
     void folderRules();
+    void refusedFiles_data();
+    void refusedFiles();
 };
 
 namespace {
@@ -138,6 +143,37 @@ void tst_PartProgram::programFaults_data()
             << "step 1 is missing";
     QTest::newRow("bad step") << "ZELK PART PROGRAM 1\nSTEPS 1\n0001 FLY\n"
                               << "step 1: unknown step";
+    QTest::newRow("number run into the step") << "ZELK PART PROGRAM 1\nSTEPS 1\n0001END\n"
+                                              << "step 1 is missing";
+    QTest::newRow("number without a step") << "ZELK PART PROGRAM 1\nSTEPS 1\n0001 \n"
+                                           << "step 1 is missing";
+}
+
+// Step numbers grow past four digits; the reader takes them whatever their width.
+void tst_PartProgram::manyStepsReadBack()
+{
+    QString source = QStringLiteral("PART \"Grid\"\n");
+    for (int i = 1; i <= 10000; ++i)
+        source += QStringLiteral("POINT \"P%1\" NOMINAL X=%1 Y=0 Z=0\n").arg(i);
+    source += QStringLiteral("END\n");
+    QStringList faults;
+    const QString program = PartProgram::compile(
+            source, QStringLiteral("Grid.pgm"), QDateTime::currentDateTime(), &faults);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    QVERIFY(program.contains(QLatin1String("\n0009 POINT \"P8\"")));
+    QVERIFY(program.contains(QLatin1String("\n10002 END\n")));
+    QString why;
+    const QList<PartStep> steps = PartProgram::parseProgram(program, &why);
+    QVERIFY2(steps.size() == 10002, qPrintable(why));
+    QCOMPARE(steps.at(10000).name(), QStringLiteral("P10000"));
+    QCOMPARE(steps.at(10000).line, 10001);
+    QCOMPARE(steps.last().keyword, QStringLiteral("END"));
+
+    // Numbers written without leading zeros read the same.
+    QCOMPARE(PartProgram::parseProgram(
+                     QStringLiteral("ZELK PART PROGRAM 1\nSTEPS 2\n1 PART \"P\"\n2\tEND\n"), &why)
+                     .size(),
+             2);
 }
 
 void tst_PartProgram::programFaults()
@@ -201,6 +237,63 @@ void tst_PartProgram::folderRules()
     QVERIFY(part.save(QStringLiteral("PART \"Gear\"\nEND\n"), &faults, &why));
     QVERIFY(faults.isEmpty());
     QCOMPARE(part.readProgram(&why).size(), 2);
+}
+
+void tst_PartProgram::refusedFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    for (const char *file : {"partinfo.ini", "Gear.pgm", "Gear.exe"}) {
+        QTest::addRow("%s fifo", file) << file << "fifo"
+                                       << "is not a regular file";
+        QTest::addRow("%s link to an endless device", file) << file << "zero"
+                                                            << "is not a regular file";
+        QTest::addRow("%s too large", file) << file << "huge"
+                                            << "is too large";
+    }
+}
+
+// A part file that is no regular file of a sane size is refused with the reason, at once: a
+// FIFO would block the teacher, an endless device or a huge file would fill the memory.
+void tst_PartProgram::refusedFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString info = dir.filePath(QStringLiteral("partinfo.ini"));
+    writeFile(info, QStringLiteral("[Part]\nName=Gear\n"));
+    PartProgram good;
+    QString why;
+    QVERIFY(good.load(info, &why));
+    QVERIFY(good.save(QStringLiteral("PART \"Gear\"\nEND\n"), nullptr, &why));
+
+    const QString path = dir.filePath(file);
+    QFile::remove(path);
+    if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == u"zero") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else {
+        writeFile(path,
+                  file == u"partinfo.ini" ? QStringLiteral("[Part]\nName=Gear\n")
+                                          : QStringLiteral("PART \"Gear\"\nEND\n"));
+        QVERIFY(QFile(path).resize((file == u"partinfo.ini" ? 1 << 20 : 64 << 20) + 1));
+    }
+
+    PartProgram part;
+    why.clear();
+    if (file == u"partinfo.ini") {
+        QVERIFY(!part.load(info, &why));
+    } else {
+        QVERIFY(part.load(info, &why));
+        if (file == u"Gear.pgm")
+            QVERIFY(part.readSource(&why).isEmpty());
+        else
+            QVERIFY(part.readProgram(&why).isEmpty());
+    }
+    QVERIFY2(why.contains(reason) && why.contains(path), qPrintable(why));
 }
 
 QTEST_GUILESS_MAIN(tst_PartProgram)

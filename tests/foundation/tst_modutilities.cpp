@@ -95,6 +95,10 @@ void tst_ModUtilities::initTestCase()
     QVERIFY(QFile::link(fixture(QStringLiteral("sub")), fixture(QStringLiteral("dirlink"))));
     QVERIFY(QFile::link(fixture(QStringLiteral("gone")), fixture(QStringLiteral("dangling"))));
     QCOMPARE(::mkfifo(QFile::encodeName(fixture(QStringLiteral("pipe"))).constData(), 0600), 0);
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), fixture(QStringLiteral("zero.ini"))));
+    // The key at the top of a file past the bound: read whole, it would cost its full size.
+    writeFile(fixture(QStringLiteral("huge.ini")), "[P]\nA=1\n");
+    QVERIFY(QFile(fixture(QStringLiteral("huge.ini"))).resize(2 << 20));
     QVERIFY(QDir::setCurrent(m_tree.path()));
 }
 
@@ -657,6 +661,8 @@ void tst_ModUtilities::readIniWithoutUsableFile_data()
     QTest::newRow("folder") << fixture("sub");
     // A FIFO without a writer would block a reader for ever.
     QTest::newRow("fifo") << fixture("pipe");
+    QTest::newRow("link to an endless device") << fixture("zero.ini");
+    QTest::newRow("larger than an INI file can be") << fixture("huge.ini");
     QTest::newRow("empty path") << "";
     QTest::newRow("empty file") << fixture("sub/b.txt");
 }

@@ -5,8 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace modStringRes;
 
@@ -20,6 +23,8 @@ private slots:
     void searchOrder_data();
     void searchOrder();
     void missingTexts();
+    void refusedFileCountsAsMissing_data();
+    void refusedFileCountsAsMissing();
     void formatting_data();
     void formatting();
     void translateCaption_data();
@@ -88,7 +93,9 @@ void tst_StringRes::searchOrder()
     if (inProgram)
         writeStr(m_program, QStringLiteral("DEU42000.str"), "42203\tfrom program\n");
     if (inInstall)
-        writeStr(m_install + QStringLiteral("/Bin"), QStringLiteral("DEU42000.str"), "42203\tfrom install\n");
+        writeStr(m_install + QStringLiteral("/Bin"),
+                 QStringLiteral("DEU42000.str"),
+                 "42203\tfrom install\n");
     qint32 lang = 1031;
     SetResourceLanguage(lang);
     QCOMPARE(GetResourceString(42203), expected);
@@ -120,6 +127,43 @@ void tst_StringRes::missingTexts()
     QVERIFY(RegEntry().TestKey(QStringLiteral("Common")));
 }
 
+void tst_StringRes::refusedFileCountsAsMissing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("fifo") << "fifo";
+    QTest::newRow("link to an endless device") << "zero";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("larger than a string file can be") << "huge";
+}
+
+// A string file that is no regular file of a sane size is passed over like a missing one: the
+// search goes on to the installation, and ends in the not-found text.
+void tst_StringRes::refusedFileCountsAsMissing()
+{
+    QFETCH(QString, kind);
+    const QString path = m_program + QStringLiteral("/ENU42000.str");
+    if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == u"zero") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (kind == u"folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        writeStr(m_program, QStringLiteral("ENU42000.str"), "42203\tfrom program\n");
+        QVERIFY(QFile(path).resize((64 << 20) + 1));
+    }
+    RegEntry reg;
+    reg.CreateKey(QStringLiteral("Common"));
+    reg.SetString(QStringLiteral("InstallDirectory"), m_install);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("ENU42000.str")));
+    QCOMPARE(GetResourceString(42203), QStringLiteral("Error: Resource File Not Found"));
+    writeStr(m_install + QStringLiteral("/Bin"),
+             QStringLiteral("ENU42000.str"),
+             "42203\tfrom install\n");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("ENU42000.str")));
+    QCOMPARE(GetResourceString(42203), QStringLiteral("from install"));
+}
+
 void tst_StringRes::formatting_data()
 {
     QTest::addColumn<QString>("text");
@@ -147,10 +191,14 @@ void tst_StringRes::translateCaption_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("id") << "@40005" << "Cancel";
-    QTest::newRow("one character") << "X" << "X";
-    QTest::newRow("word") << "Graphics" << "[Graphics]";
-    QTest::newRow("empty") << "" << "[]";
+    QTest::newRow("id") << "@40005"
+                        << "Cancel";
+    QTest::newRow("one character") << "X"
+                                   << "X";
+    QTest::newRow("word") << "Graphics"
+                          << "[Graphics]";
+    QTest::newRow("empty") << ""
+                           << "[]";
 }
 
 void tst_StringRes::translateCaption()

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -32,9 +33,12 @@ inline void init(int *argc, char ***argv)
         new QCoreApplication(*argc, *argv);
 }
 
+// In memory where the system offers it: a disk write per input would slow fuzzing a hundredfold.
 inline const QTemporaryDir &scratchDir()
 {
-    static QTemporaryDir dir;
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                     ? QStringLiteral("/dev/shm/zelkfuzz-XXXXXX")
+                                     : QDir::tempPath() + QStringLiteral("/zelkfuzz-XXXXXX"));
     if (!dir.isValid())
         std::abort();
     return dir;

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -256,6 +257,25 @@ void tst_Splash::fileEncodingAndMissingFile()
     QVERIFY(!missing.Load(m_dir->filePath(QStringLiteral("none.txt"))));
     QCOMPARE(missing.problems().size(), 1);
     QCOMPARE(missing.label(0).sText, QString());
+
+    // In place of the file: a FIFO would block start-up, an endless device or a huge file
+    // would fill the memory. Each is refused like an unreadable file, saying why.
+    const QString fifo = m_dir->filePath(QStringLiteral("fifo.txt"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = m_dir->filePath(QStringLiteral("zero.txt"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString huge = m_dir->filePath(QStringLiteral("huge.txt"));
+    writeFile(huge, "1 TEXT Huge\n");
+    QVERIFY(QFile(huge).resize(2 << 20));
+    for (const QString &path : {fifo, zero, huge}) {
+        SplashFile refused;
+        QVERIFY2(!refused.Load(path), qPrintable(path));
+        QCOMPARE(refused.problems().size(), 1);
+        QCOMPARE(refused.problems().at(0).iLine, 0);
+        QVERIFY2(refused.problems().at(0).sReason.contains(path),
+                 qPrintable(refused.problems().at(0).sReason));
+        QCOMPARE(refused.label(0).sText, QString());
+    }
 
     QCOMPARE(SplashFile::PathInInstallation(QStringLiteral("/opt/Haldorn")),
              QStringLiteral("/opt/Haldorn/Bin/Splash.txt"));
