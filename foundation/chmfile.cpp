@@ -306,9 +306,21 @@ void ChmFile::readerFailed() const
     m_errorString = QStringLiteral("The help file %1 is damaged: %2.").arg(m_fileName, why);
 }
 
+// A reader found dead between requests died on the file as well.
+bool ChmFile::readerAlive() const
+{
+    if (!m_reader)
+        return false;
+    if (m_reader->isRunning())
+        return true;
+    if (m_error == Error::None)
+        readerFailed();
+    return false;
+}
+
 bool ChmFile::exists(const QString &path) const
 {
-    if (!isOpen())
+    if (!readerAlive())
         return false;
     const QByteArray name = objectPath(path).toUtf8();
     if (name.size() > MaxPathLength || name.endsWith('/'))
@@ -324,7 +336,7 @@ QByteArray ChmFile::read(const QString &path, bool *found) const
 {
     if (found)
         *found = false;
-    if (!isOpen())
+    if (!readerAlive())
         return QByteArray();
     const QByteArray name = objectPath(path).toUtf8();
     if (name.size() > MaxPathLength || name.endsWith('/'))

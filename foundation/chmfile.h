@@ -104,6 +104,7 @@ public:
 private:
     bool fail(Error error, const QString &text);
     void readerFailed() const;
+    bool readerAlive() const;
     void readSystem();
     void readTopics();
     void readContextMap();

@@ -238,17 +238,18 @@ QVariant HelpBrowser::loadResource(int type, const QUrl &name)
     const QString path = pathForUrl(name);
     if (path.isEmpty() || !m_file)
         return QVariant();
+    bool found = false;
+    const QByteArray data = m_file->read(path, &found);
     if (!m_file->isOpen()) {
         // The file turned out damaged while it was being read.
-        if (type != QTextDocument::HtmlResource || m_file->error() == ChmFile::Error::None)
+        if (type != QTextDocument::HtmlResource || m_file->error() == ChmFile::Error::None
+            || m_file->fileName().isEmpty())
             return QVariant();
         return pageHtml(
                 text(HelpStrings::WindowTitle),
                 modStringRes::FormatResourceString(HelpStrings::FileNotChm, {m_file->fileName()})
                         .toHtmlEscaped());
     }
-    bool found = false;
-    const QByteArray data = m_file->read(path, &found);
     if (type == QTextDocument::HtmlResource) {
         if (!found)
             return pageHtml(text(HelpStrings::WindowTitle),

@@ -15,6 +15,7 @@
 
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
@@ -66,11 +67,100 @@ bool writeNotFound()
     return writeExactly("N", 1);
 }
 
+uint64_t le(const std::vector<unsigned char> &data, size_t at, int bytes)
+{
+    uint64_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = (value << 8) | data[at + i];
+    return value;
+}
+
+// An uncompressed object of section 0, read only when it lies inside the file.
+bool plainObject(chmFile *file,
+                 const char *name,
+                 uint64_t fileSize,
+                 std::vector<unsigned char> *data)
+{
+    chmUnitInfo unit;
+    if (chm_resolve_object(file, name, &unit) != CHM_RESOLVE_SUCCESS || unit.space != 0
+        || unit.length > fileSize || unit.start > fileSize)
+        return false;
+    data->assign(unit.length, 0);
+    return unit.length == 0
+           || chm_retrieve_object(file, &unit, data->data(), 0, LONGINT64(unit.length))
+                      == LONGINT64(unit.length);
+}
+
+bool isPowerOfTwo(uint64_t value)
+{
+    return value != 0 && (value & (value - 1)) == 0;
+}
+
+// The size of the decompressed section, once its LZX control data and reset table are found
+// sound; chmlib divides by, allocates with and indexes by these numbers unchecked. 0 when the
+// file has no compressed section, -1 when its tables are damaged.
+int64_t compressedSectionSize(chmFile *file, uint64_t fileSize)
+{
+    static const char content[] = "::DataSpace/Storage/MSCompressed/Content";
+    static const char control[] = "::DataSpace/Storage/MSCompressed/ControlData";
+    static const char resets[] = "::DataSpace/Storage/MSCompressed/Transform/"
+                                 "{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable";
+    chmUnitInfo contentUnit;
+    if (chm_resolve_object(file, content, &contentUnit) != CHM_RESOLVE_SUCCESS)
+        return 0;
+    if (contentUnit.space != 0 || contentUnit.length > fileSize || contentUnit.start > fileSize)
+        return -1;
+
+    std::vector<unsigned char> data;
+    if (!plainObject(file, control, fileSize, &data) || data.size() < 24
+        || memcmp(data.data() + 4, "LZXC", 4) != 0)
+        return -1;
+    const uint64_t version = le(data, 8, 4);
+    uint64_t resetInterval = le(data, 12, 4);
+    uint64_t windowSize = le(data, 16, 4);
+    const uint64_t windowsPerReset = le(data, 20, 4);
+    if (version == 2) {
+        resetInterval *= 0x8000;
+        windowSize *= 0x8000;
+    } else if (version != 1) {
+        return -1;
+    }
+    if (!isPowerOfTwo(windowSize) || windowSize < (1u << 15) || windowSize > (1u << 21)
+        || resetInterval < windowSize / 2 || resetInterval % (windowSize / 2) != 0
+        || windowsPerReset == 0 || windowsPerReset > 0xffff)
+        return -1;
+
+    if (!plainObject(file, resets, fileSize, &data) || data.size() < 0x28)
+        return -1;
+    const uint64_t blocks = le(data, 4, 4);
+    const uint64_t tableOffset = le(data, 12, 4);
+    const uint64_t uncompressed = le(data, 16, 8);
+    const uint64_t compressed = le(data, 24, 8);
+    const uint64_t blockLength = le(data, 32, 8);
+    if (blockLength != 0x8000 || compressed > contentUnit.length || blocks == 0
+        || tableOffset > data.size() || blocks > (data.size() - tableOffset) / 8
+        || uncompressed > blocks * blockLength || uncompressed > (uint64_t(1) << 40))
+        return -1;
+    // chmlib reads each compressed block into a buffer 6144 bytes larger than a block.
+    uint64_t previous = 0;
+    for (uint64_t i = 0; i <= blocks; ++i) {
+        const uint64_t end = i < blocks ? le(data, tableOffset + 8 * i, 8) : compressed;
+        if (end < previous || end > compressed || end - previous > blockLength + 6144)
+            return -1;
+        previous = end;
+    }
+    return int64_t(uncompressed);
+}
+
+uint64_t s_sectionSize = 0;
+
 bool resolve(chmFile *file, const std::string &name, chmUnitInfo *unit)
 {
     return name.size() < CHM_MAX_PATHLEN && name.find('\0') == std::string::npos
            && chm_resolve_object(file, name.c_str(), unit) == CHM_RESOLVE_SUCCESS
-           && unit->length <= kMaxObjectSize;
+           && unit->length <= kMaxObjectSize
+           && (unit->space != 1
+               || (unit->start <= s_sectionSize && unit->length <= s_sectionSize - unit->start));
 }
 
 bool answer(chmFile *file, char command, const std::string &name)
@@ -119,6 +209,16 @@ int main(int argc, char **argv)
         fflush(stdout);
         return 1;
     }
+    struct stat info;
+    const int64_t sectionSize
+            = stat(argv[1], &info) == 0 ? compressedSectionSize(file, uint64_t(info.st_size)) : -1;
+    if (sectionSize < 0) {
+        writeExactly("X", 1);
+        fflush(stdout);
+        chm_close(file);
+        return 1;
+    }
+    s_sectionSize = uint64_t(sectionSize);
     if (!reachesItsEnd(file)) {
         writeExactly("T", 1);
         fflush(stdout);

@@ -1,4 +1,5 @@
 #include "chmfile.h"
+#include "chmreaderprocess.h"
 #include "helpids.h"
 #include "helpviewer.h"
 #include "modhelp.h"
@@ -10,6 +11,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,9 +22,17 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <csignal>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -78,6 +88,14 @@ private slots:
     void refusesBadFiles_data();
     void refusesBadFiles();
     void sitemapStructure();
+    void deepContentsAreBounded();
+    void plainText_data();
+    void plainText();
+    void damagedFileGivesOneMessage_data();
+    void damagedFileGivesOneMessage();
+    void readerFailureIsContained_data();
+    void readerFailureIsContained();
+    void readerDeathWhileShowing();
 
     void viewerShowsContextTopic();
     void viewerFollowsLinksAndHistory();
@@ -94,6 +112,7 @@ private:
     void useCommittedHelp();
     static HelpViewer *viewer();
     static QTextBrowser *browser();
+    static QList<pid_t> readerProcesses();
 
     QString m_chm;
     QString m_helpIds;
@@ -150,6 +169,8 @@ void tst_Help::init()
 
 void tst_Help::cleanup()
 {
+    ChmReaderProcess::setProgram(QString());
+    ChmReaderProcess::setTimeout(10000);
     modHelp::CloseHelp();
     modHelp::SetNotifier({});
     modHelp::SetHlpOpener({});
@@ -198,6 +219,26 @@ QTextBrowser *tst_Help::browser()
 {
     HelpViewer *help = viewer();
     return help ? help->findChild<QTextBrowser *>(QStringLiteral("txtTopic")) : nullptr;
+}
+
+// The processes this test has started and not yet ended: help readers, real or not.
+QList<pid_t> tst_Help::readerProcesses()
+{
+    QList<pid_t> found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (fields.size() > 1 && fields.at(0) != "Z" && fields.at(1).toLongLong() == getpid())
+            found.append(pid_t(entry.toLongLong()));
+    }
+    return found;
 }
 
 // --- choosing the help file -----------------------------------------------------------------
@@ -629,6 +670,191 @@ void tst_Help::sitemapStructure()
     QCOMPARE(nodes[1].children[0].local, QStringLiteral("b1.html"));
     QCOMPARE(nodes[2].name, QStringLiteral("c.html"));
     QVERIFY(nodes[2].children.empty());
+}
+
+void tst_Help::deepContentsAreBounded()
+{
+    // Each level of a tree costs stack when it is freed; a small stack shows it at this depth.
+    constexpr int levels = 200000;
+    const QString entry = QStringLiteral(
+            "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"x\"></OBJECT>");
+    QString hhc;
+    hhc.reserve(entry.size() * levels);
+    for (int i = 0; i < levels; ++i)
+        hhc += entry;
+
+    int depth = 0;
+    int count = 0;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        const std::vector<ChmFile::ContentsNode> nodes = ChmFile::parseSitemap(hhc);
+        std::vector<std::pair<const std::vector<ChmFile::ContentsNode> *, int>> pending{
+                {&nodes, 0}};
+        while (!pending.empty()) {
+            const auto [list, level] = pending.back();
+            pending.pop_back();
+            for (const ChmFile::ContentsNode &node : *list) {
+                ++count;
+                depth = std::max(depth, level + 1);
+                pending.push_back({&node.children, level + 1});
+            }
+        }
+    }));
+    thread->setStackSize(1 << 20);
+    thread->start();
+    QVERIFY(thread->wait(60000));
+    QCOMPARE(count, levels);
+    QCOMPARE(depth, ChmFile::kMaxContentsDepth);
+}
+
+void tst_Help::plainText_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("tags, entities, blanks") << "<p>A&amp;B&nbsp;&#169; <b>bold</b>\n\n<i>x</i></p>"
+                                            << QStringLiteral("A&B \u00a9 bold x") << "";
+    QTest::newRow("script, style, head hidden")
+            << "<head><title>T</title></head><style>p{}</style>a<SCRIPT>b</script >c<script>d"
+               "</scripts></script>e"
+            << "a c e"
+            << "T";
+    QTest::newRow("unclosed script hides nothing") << "a<script>b<script>c"
+                                                   << "a b c"
+                                                   << "";
+    QTest::newRow("comments, unclosed comment") << "a<!-- b -->c<!-- d > e"
+                                                << "a c e"
+                                                << "";
+    QTest::newRow("lone angle brackets") << "1 < 2 <<< 3"
+                                         << "1 < 2 <<< 3"
+                                         << "";
+    QTest::newRow("title with entities") << "<title> A &lt;&gt; B </title>"
+                                         << "A <> B"
+                                         << "A <> B";
+    QTest::newRow("unclosed titles") << "<title>a<title>b"
+                                     << "a b"
+                                     << "";
+    // Each unclosed tag made the old conversion search to the end of the page.
+    QString many;
+    QString manyText;
+    for (int i = 0; i < 5000; ++i) {
+        many += QStringLiteral("<script type=x>w%1 ").arg(i);
+        manyText += QStringLiteral("w%1 ").arg(i);
+    }
+    QTest::newRow("many unclosed scripts") << many << manyText.trimmed() << "";
+}
+
+void tst_Help::plainText()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QCOMPARE(ChmFile::plainText(html), text);
+    QCOMPARE(ChmFile::htmlTitle(html), title);
+}
+
+void tst_Help::damagedFileGivesOneMessage_data()
+{
+    QTest::addColumn<QString>("damage");
+    const QString folder = QFINDTESTDATA("../fuzz/regressions/help_file");
+    QVERIFY(!folder.isEmpty());
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.chm")}, QDir::Files);
+    QVERIFY(files.size() >= 6);
+    for (const QString &file : files)
+        QTest::newRow(qPrintable(file)) << QDir(folder).filePath(file);
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("link to /dev/zero") << "zero";
+}
+
+// Through the shell's entry: one message, no viewer, and help works again once the file is good.
+void tst_Help::damagedFileGivesOneMessage()
+{
+    QFETCH(QString, damage);
+    const QString file = put(QStringLiteral("H/ENUTq.chm"), "good enough for start-up");
+    qint32 language = 1033;
+    QVERIFY(modHelp::InitHelp(language, QStringLiteral("Tq")));
+    QVERIFY(QFile::remove(file));
+    if (damage == QLatin1String("fifo"))
+        QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    else if (damage == QLatin1String("zero"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+    else
+        QVERIFY(QFile::copy(damage, file));
+
+    QCOMPARE(modHelp::ShowHelpContext(nullptr, IDH_MAIN_WINDOW), 0);
+    QCOMPARE(m_notices.size(), 1);
+    QVERIFY2(m_notices.constFirst().text.startsWith(leadOf(HelpStrings::FileNotChm)),
+             qPrintable(m_notices.constFirst().text));
+    QVERIFY(m_notices.constFirst().text.contains(file));
+    QVERIFY(!viewer() || !viewer()->isVisible());
+    QTRY_VERIFY(readerProcesses().isEmpty());
+
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QFile::copy(m_chm, file));
+    QCOMPARE(modHelp::ShowHelpContext(nullptr, IDH_MAIN_WINDOW), 1);
+    QVERIFY(viewer()->isVisible());
+    QCOMPARE(m_notices.size(), 1);
+}
+
+void tst_Help::readerFailureIsContained_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::newRow("crashes at start") << "kill -SEGV $$";
+    QTest::newRow("hangs at start") << "exec sleep 30";
+    QTest::newRow("crashes on a request") << "printf O; head -c 3 >/dev/null; kill -SEGV $$";
+    QTest::newRow("hangs on a request") << "printf O; exec sleep 30";
+    QTest::newRow("answers nonsense") << "printf O; head -c 3 >/dev/null; printf Z; exec sleep 30";
+    QTest::newRow("claims a huge object") << "printf O; head -c 3 >/dev/null; printf "
+                                             "'F\\377\\377\\377\\377\\377\\377\\377\\177'; "
+                                             "exec sleep 30";
+    QTest::newRow("missing") << "";
+}
+
+// Whatever the reader does, the file is refused with a reason and no reader is left behind.
+void tst_Help::readerFailureIsContained()
+{
+    QFETCH(QString, script);
+    const QString reader = m_dir->filePath(QStringLiteral("reader.sh"));
+    if (!script.isEmpty()) {
+        QFile file(reader);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + script.toUtf8() + "\n");
+        file.close();
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    ChmReaderProcess::setProgram(reader);
+    ChmReaderProcess::setTimeout(300);
+
+    const QString help = QFileInfo(m_chm).absoluteFilePath();
+    ChmFile chm;
+    QVERIFY(!chm.open(help));
+    QCOMPARE(chm.error(), ChmFile::Error::NotChm);
+    QVERIFY2(chm.errorString().contains(help), qPrintable(chm.errorString()));
+    QVERIFY(!chm.isOpen());
+    QVERIFY(chm.read(QStringLiteral("/topics/welcome.html")).isEmpty());
+    QTRY_VERIFY(readerProcesses().isEmpty());
+}
+
+// A reader that dies after the file opened: the page says the file is damaged, and the next help
+// call starts a new reader.
+void tst_Help::readerDeathWhileShowing()
+{
+    useCommittedHelp();
+    QCOMPARE(modHelp::ShowHelpContext(nullptr, IDH_MAIN_WINDOW), 1);
+    const QList<pid_t> readers = readerProcesses();
+    QCOMPARE(readers.size(), 1);
+    QCOMPARE(::kill(readers.constFirst(), SIGKILL), 0);
+    QTRY_VERIFY(readerProcesses().isEmpty());
+
+    viewer()->showTopic(QStringLiteral("/topics/settings_dcc.html"));
+    QVERIFY2(browser()->toPlainText().contains(modStringRes::FormatResourceString(
+                     HelpStrings::FileNotChm, {QFileInfo(modHelp::HelpFile()).absoluteFilePath()})),
+             qPrintable(browser()->toPlainText()));
+    QVERIFY(!viewer()->chmFile().isOpen());
+
+    QCOMPARE(modHelp::ShowHelpContext(nullptr, IDH_SETTINGS_DCC), 1);
+    QCOMPARE(viewer()->currentTopic(), QStringLiteral("/topics/settings_dcc.html"));
+    QVERIFY(m_notices.isEmpty());
 }
 
 // --- the viewer -----------------------------------------------------------------------------
