@@ -27,6 +27,7 @@ enum Slot {
     KeyRow,
     EnumKey,
     EnumKeyHandles,
+    PlaceChain,
     FindValue,
     UpsertValue,
     DeleteValue,
@@ -78,6 +79,13 @@ QByteArray columnBlob(sqlite3_stmt *st, int col)
     const void *p = sqlite3_column_blob(st, col);
     return QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(st, col));
 }
+
+// A key and its ancestors up to the hive, the key first: id, whether it is the hive, name.
+const char PlaceChainSql[] = "WITH RECURSIVE up(id, parent, name, n) AS ("
+                             "SELECT id, parent, name, 0 FROM keys WHERE id = ?1 UNION ALL "
+                             "SELECT keys.id, keys.parent, keys.name, up.n + 1 FROM keys "
+                             "JOIN up ON keys.id = up.parent WHERE up.n < 100000) "
+                             "SELECT id, parent IS NULL, name FROM up ORDER BY n";
 
 RegStore *g_instance = nullptr;
 QString g_instancePath;
@@ -482,41 +490,33 @@ QString RegStore::textFromUtf8(QByteArrayView utf8)
 
 RegStore::Place RegStore::place(Handle key)
 {
-    // Walks up to the hive; the places of keys seen inside a write transaction are kept, so
-    // that creating a deep path does not walk the same parents over and over.
+    if (m_depth > 0) {
+        const auto it = m_places.constFind(key);
+        if (it != m_places.constEnd())
+            return *it;
+    }
+    // The chain up to the hive in one statement (one lock, not one a level). Inside a write
+    // transaction the places are kept, so creating a deep path does not walk it again and again.
     QList<std::pair<Handle, qint64>> chain; // key and its name's length, deepest first
-    Place top;
-    for (Handle k = key;;) {
-        if (m_depth > 0) {
-            const auto it = m_places.constFind(k);
-            if (it != m_places.constEnd()) {
-                top = *it;
-                break;
-            }
+    {
+        Statement st(*this, PlaceChain, PlaceChainSql);
+        st.bind(1, key);
+        bool hive = false;
+        while (!hive && st.row()) {
+            chain.append({sqlite3_column_int64(st.get(), 0), columnText(st.get(), 2).size()});
+            hive = sqlite3_column_int(st.get(), 1) != 0;
         }
-        Statement st(*this, KeyRow, "SELECT parent, name FROM keys WHERE id = ?1");
-        st.bind(1, k);
-        if (!st.row())
-            return Place();
-        const bool hive = sqlite3_column_type(st.get(), 0) == SQLITE_NULL;
-        const qint64 length = columnText(st.get(), 1).size();
-        if (hive) {
-            top = Place{0, length};
-            if (m_depth > 0)
-                m_places.insert(k, top);
-            break;
-        }
-        chain.append({k, length});
-        k = sqlite3_column_int64(st.get(), 0);
-        if (chain.size() > 100000)
-            return Place(); // only a damaged store has such a chain
+        if (!hive)
+            return Place(); // gone, or only a damaged store has such a chain
     }
+    Place at{-1, -1};
     for (qsizetype i = chain.size() - 1; i >= 0; --i) {
-        top = Place{top.depth + 1, top.pathLength + 1 + chain.at(i).second};
+        at = at.depth < 0 ? Place{0, chain.at(i).second}
+                          : Place{at.depth + 1, at.pathLength + 1 + chain.at(i).second};
         if (m_depth > 0)
-            m_places.insert(chain.at(i).first, top);
+            m_places.insert(chain.at(i).first, at);
     }
-    return top;
+    return at;
 }
 
 RegStore::Handle RegStore::createKey(Handle parent, const QString &name, QString *why)
@@ -560,7 +560,10 @@ RegStore::Handle RegStore::createKey(Handle parent, const QString &name, QString
     st.bind(1, parent).bind(2, f);
     if (!st.row())
         return refuse(QStringLiteral("the parent key does not exist"));
-    return sqlite3_column_int64(st.get(), 0);
+    const Handle key = sqlite3_column_int64(st.get(), 0);
+    if (m_depth > 0)
+        m_places.insert(key, Place{at.depth + 1, at.pathLength + 1 + name.size()});
+    return key;
 }
 
 bool RegStore::keyExists(Handle key)
@@ -580,15 +583,14 @@ QString RegStore::keyName(Handle key)
 QString RegStore::keyPath(Handle key)
 {
     QStringList parts;
-    for (Handle k = key; k > 0;) {
-        Statement st(*this, KeyRow, "SELECT parent, name FROM keys WHERE id = ?1");
-        st.bind(1, k);
-        if (!st.row())
-            return QString();
-        parts.prepend(columnText(st.get(), 1));
-        k = sqlite3_column_int64(st.get(), 0);
+    bool hive = false;
+    Statement st(*this, PlaceChain, PlaceChainSql);
+    st.bind(1, key);
+    while (!hive && st.row()) {
+        parts.prepend(columnText(st.get(), 2));
+        hive = sqlite3_column_int(st.get(), 1) != 0;
     }
-    return parts.join(u'\\');
+    return hive ? parts.join(u'\\') : QString();
 }
 
 std::optional<QString> RegStore::enumKey(Handle key, int index)

@@ -2,11 +2,14 @@
 #include "regstore.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace RegFileTest;
 
@@ -35,6 +38,10 @@ private slots:
     void importFailureWritesNothing();
     void exportThenImport();
     void unusableStoreFile();
+    void specialFilesRefused_data();
+    void specialFilesRefused();
+    void latin1NamesListAndOpen();
+    void runawayContinuationReportedOnce();
 
 private:
     struct Run
@@ -393,6 +400,77 @@ void tst_HaldornReg::unusableStoreFile()
     QFile f(bad);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), garbage);
+}
+
+void tst_HaldornReg::specialFilesRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("role");
+    for (const char *kind : {"fifo", "device"}) {
+        for (const char *role : {"import", "export", "store"})
+            QTest::addRow("%s as %s", kind, role) << kind << role;
+    }
+}
+
+// A FIFO or a link to a device in place of a file: a clear message, at once, and the special
+// file is left as it was (neither blocked on, read without end, nor replaced).
+void tst_HaldornReg::specialFilesRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, role);
+    const QString special = path(QStringLiteral("special"));
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(special).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), special));
+    QCOMPARE(run({"add", "HKLM\\Test", "--value", "v", "--data", "1"}).exitCode, 0);
+
+    Run r;
+    if (role == QLatin1String("import"))
+        r = run({"import", special});
+    else if (role == QLatin1String("export"))
+        r = run({"export", "HKLM\\Test", special});
+    else
+        r = run({"query", "HKLM"}, special);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QLatin1String("not a regular file")), qPrintable(r.err));
+    const QFileInfo after(special);
+    QVERIFY(after.exists() && !after.isFile());
+    QCOMPARE(after.isSymLink(), kind == QLatin1String("device"));
+}
+
+// A REGEDIT4 file written in Windows-1252: every key query lists opens, and the export holds it.
+void tst_HaldornReg::latin1NamesListAndOpen()
+{
+    const QString file = writeFile(QStringLiteral("in.reg"),
+                                   "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\Test\\Gr\xF6\xDF"
+                                   "e]\r\n\"Gr\xF6\xDF"
+                                   "e\"=\"a\"\r\n\"Gr\xF6"
+                                   "e\"=\"b\"\r\n");
+    QCOMPARE(run({"import", file}).exitCode, 0);
+    const QString key = QStringLiteral("HKEY_LOCAL_MACHINE\\Test\\Gr\u00F6\u00DFe");
+    QVERIFY(run({"query", "HKLM\\Test"}).out.contains(key));
+    const Run r = run({"query", key});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.contains(QStringLiteral("Gr\u00F6\u00DFe    REG_SZ    a")));
+    QVERIFY(r.out.contains(QStringLiteral("Gr\u00F6e    REG_SZ    b")));
+    QCOMPARE(run({"export", "HKLM\\Test", path(QStringLiteral("out.reg"))}).exitCode, 0);
+    QFile out(path(QStringLiteral("out.reg")));
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    QVERIFY(out.readAll().contains(utf16le(QLatin1Char('[') + key + QLatin1Char(']'))));
+}
+
+void tst_HaldornReg::runawayContinuationReportedOnce()
+{
+    const QString file = writeFile(
+            QStringLiteral("in.reg"),
+            makeFile(Ansi4, "\"B\"=hex:01,\\\n" + QByteArray(100000, '\n') + "x\n\"C\"=\"1\"\n"));
+    const Run r = run({"import", file});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err.count(u'\n'), 1);
+    QVERIFY2(r.err.startsWith(file + QStringLiteral(":3-100004: line 100004: ")),
+             qPrintable(r.err));
+    QCOMPARE(run({"import", file, "--strict"}).err.count(QLatin1String("100002 line(s)")), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_HaldornReg)

@@ -34,6 +34,9 @@ private slots:
     void exportWrapping();
     void roundTrip();
     void reexportIsIdentical();
+    void exactNamesRoundTrip();
+    void treeLimitsAtImport_data();
+    void treeLimitsAtImport();
 
 private:
     RegStore &store() { return *m_store; }
@@ -253,9 +256,9 @@ void tst_RegFileStore::exportEmptyKey()
     const QByteArray bytes = RegFile::exportKey(store(), key);
     const QByteArray expected
             = QByteArray("\xFF\xFE")
-              + utf16le(
-                      QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
-                                     "[HKEY_LOCAL_MACHINE\\Software\\Haldorn\\regfile_test]\r\n\r\n"));
+              + utf16le(QStringLiteral(
+                      "Windows Registry Editor Version 5.00\r\n\r\n"
+                      "[HKEY_LOCAL_MACHINE\\Software\\Haldorn\\regfile_test]\r\n\r\n"));
     QCOMPARE(bytes.toHex(), expected.toHex());
     QCOMPARE(RegFile::exportKey(store(), 999999), QByteArray());
 }
@@ -570,7 +573,8 @@ void tst_RegFileStore::roundTrip()
     // A string's terminating NUL is the one difference allowed: no reader of the store sees it.
     const auto withoutTerminator = [](QStringList lines) {
         for (QString &line : lines) {
-            if (line.section(u'|', -2, -2) == QLatin1String("1") && line.endsWith(QLatin1String("00")))
+            if (line.section(u'|', -2, -2) == QLatin1String("1")
+                && line.endsWith(QLatin1String("00")))
                 line.chop(2);
         }
         return lines;
@@ -592,6 +596,74 @@ void tst_RegFileStore::reexportIsIdentical()
     const RegStore::Handle again
             = other->openKey(RegStore::ClassesRoot, QStringLiteral("CLSID\\{abc}"));
     QCOMPARE(RegFile::exportKey(*other, again).toHex(), first.toHex());
+}
+
+// Names that differ from others only by a byte-order mark or by characters outside ASCII
+// come back from an export as they went in, each listed key opens and no key is its own child.
+void tst_RegFileStore::exactNamesRoundTrip()
+{
+    const QString bom(QChar(0xFEFF));
+    const QByteArray file = "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\Test\\Gr\xF6\xDF"
+                            "e]\r\n\"Gr\xF6\xDF"
+                            "e\"=\"1\"\r\n\"Gr\xF6"
+                            "e\"=\"2\"\r\n";
+    QString error;
+    QVERIFY2(importInto(store(), file, &error), qPrintable(error));
+    const RegStore::Handle test = store().openKey(RegStore::LocalMachine, QStringLiteral("Test"));
+    const RegStore::Handle key = makeKey(store(), QStringLiteral("HKLM\\Test\\") + bom);
+    QVERIFY(store().setValue(key, bom + "Name", RegType::Sz, (bom + "x").toUtf8() + '\0'));
+    QVERIFY(store().setValue(key, QStringLiteral("Name"), RegType::Sz, QByteArray("y", 2)));
+
+    const QStringList names = store().subkeys(test);
+    QCOMPARE(names, QStringList({QStringLiteral("Gr\u00F6\u00DFe"), bom}));
+    for (const QString &name : names) {
+        const RegStore::Handle sub = store().openKey(test, name);
+        QVERIFY(sub && sub != test);
+        QCOMPARE(store().values(sub).size(), 2);
+    }
+
+    const QByteArray exported = RegFile::exportKey(store(), test);
+    const QString text = exportedText(exported);
+    QCOMPARE(text.count(QLatin1String("\"Name\"=")), 1);
+    RegStore other(m_dir->filePath(QStringLiteral("b.db")));
+    QVERIFY2(importInto(other, exported, &error), qPrintable(error));
+    QCOMPARE(tree(other, other.openKey(RegStore::LocalMachine, QStringLiteral("Test"))),
+             tree(store(), test));
+}
+
+void tst_RegFileStore::treeLimitsAtImport_data()
+{
+    QTest::addColumn<QByteArray>("keyLine");
+    QTest::addColumn<QString>("reason");
+    QStringList deep(RegStore::MaxDepth + 1, QStringLiteral("L"));
+    QTest::newRow("too deep") << ("[HKEY_LOCAL_MACHINE\\" + deep.join(u'\\').toLatin1() + "]")
+                              << QStringLiteral("512 levels");
+    QStringList longPath(130, QString(255, u'p'));
+    QTest::newRow("path too long")
+            << ("[HKEY_LOCAL_MACHINE\\" + longPath.join(u'\\').toLatin1() + "]")
+            << QStringLiteral("32767 characters");
+}
+
+void tst_RegFileStore::treeLimitsAtImport()
+{
+    QFETCH(QByteArray, keyLine);
+    QFETCH(QString, reason);
+    const QByteArray file = makeFile(Ansi4, "\"v\"=\"1\"\n" + keyLine + "\n\"w\"=\"2\"\n");
+    QString error;
+    QVERIFY(!importInto(store(), file, &error));
+    QVERIFY2(error.startsWith(QLatin1String("line 4: ")) && error.contains(reason),
+             qPrintable(error.left(300)));
+    QCOMPARE(tree(store(), RegStore::LocalMachine), QStringList({"HKEY_LOCAL_MACHINE"}));
+
+    // Up to the limit, the tree goes in and comes out again.
+    const RegStore::Handle deepest = makeKey(
+            store(), QStringLiteral("HKLM\\") + QStringList(RegStore::MaxDepth, "L").join(u'\\'));
+    QVERIFY(deepest);
+    QVERIFY(store().setValue(deepest, QStringLiteral("v"), RegType::Sz, QByteArray("deep", 5)));
+    const QByteArray exported = RegFile::exportKey(store(), RegStore::LocalMachine);
+    RegStore other(m_dir->filePath(QStringLiteral("b.db")));
+    QVERIFY2(importInto(other, exported, &error), qPrintable(error));
+    QCOMPARE(tree(other, RegStore::LocalMachine), tree(store(), RegStore::LocalMachine));
 }
 
 QTEST_GUILESS_MAIN(tst_RegFileStore)
