@@ -805,22 +805,28 @@ void HelpViewer::present(QWidget *caller)
                 = caller && caller->screen() ? caller->screen() : QGuiApplication::primaryScreen();
         if (screen) {
             applyTouchSizes(screen);
-            const QRect area = screen->availableGeometry();
-            // The frame, once the window has one, must fit as well.
-            const QSize frame = frameGeometry().size() - geometry().size();
-            const QSize room = area.size() - frame.expandedTo(QSize(0, 0));
-            // Small screens get all of it; larger ones most of it, the caller still visible.
-            QSize size = area.size() * 0.85;
-            size = size.expandedTo(QSize(800, 600)).boundedTo(room);
-            resize(size);
-            // QRect::center() rounds down: halve the free room instead.
-            move(area.x() + (area.width() - size.width() - frame.width()) / 2,
-                 area.y() + (area.height() - size.height() - frame.height()) / 2);
+            placeOn(screen->availableGeometry());
         }
         const int paneWidth = std::max(220, width() * 3 / 10);
         m_splitter->setSizes({paneWidth, width() - paneWidth});
         show();
+        // The frame is known once the window is shown.
+        if (screen && !screen->availableGeometry().contains(frameGeometry()))
+            placeOn(screen->availableGeometry());
     }
     raise();
     activateWindow();
+}
+
+// Small screens get all of the area; larger ones most of it, the caller still visible. The
+// frame, when the window has one, fits as well.
+void HelpViewer::placeOn(const QRect &area)
+{
+    const QSize frame = (frameGeometry().size() - geometry().size()).expandedTo(QSize(0, 0));
+    QSize size = area.size() * 0.85;
+    size = size.expandedTo(QSize(800, 600)).boundedTo(area.size() - frame);
+    resize(size);
+    // QRect::center() rounds down, which put the window a pixel off a small screen.
+    move(area.x() + (area.width() - size.width() - frame.width()) / 2,
+         area.y() + (area.height() - size.height() - frame.height()) / 2);
 }
