@@ -504,9 +504,10 @@ void HelpViewer::applyTouchSizes(const QScreen *screen)
 
     const QFontMetrics metrics(base);
     const int target = std::max(48, metrics.height() * 2);
-    // Seven buttons and the gaps share the narrowest screen.
+    // Six buttons, their gaps and the window's margins share the narrowest screen.
     const int screenWidth = screen ? screen->availableGeometry().width() : 640;
-    m_maxButtonWidth = std::max(target + 24, (screenWidth - 80) / 7);
+    m_maxButtonWidth = std::max(target + 24, (screenWidth - 90) / 6);
+    const int buttonHeight = std::max(target + 12, commandButtonHeight(screen));
     for (QToolButton *button : {m_contentsButton,
                                 m_searchButton,
                                 m_backButton,
@@ -514,7 +515,7 @@ void HelpViewer::applyTouchSizes(const QScreen *screen)
                                 m_homeButton,
                                 m_closeButton}) {
         button->setIconSize(QSize(28, 28));
-        button->setMinimumHeight(target + 12);
+        button->setMinimumHeight(buttonHeight);
     }
     fitButtonTexts();
     m_findButton->setIconSize(QSize(24, 24));
