@@ -25,17 +25,28 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZELK_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZELK_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 // Nothing in a help file comes near these; larger values come from a damaged directory.
 constexpr uint64_t kMaxObjectSize = 256ull << 20;
-constexpr rlim_t kAddressSpace = 1024ull << 20;
+[[maybe_unused]] constexpr rlim_t kAddressSpace = 1024ull << 20;
 constexpr rlim_t kCpuSeconds = 600;
 
 void limitResources()
 {
+#ifndef ZELK_ADDRESS_SANITIZER
+    // AddressSanitizer reserves terabytes of address space; its allocator bounds requests.
     const rlimit memory{kAddressSpace, kAddressSpace};
     setrlimit(RLIMIT_AS, &memory);
+#endif
     const rlimit cpu{kCpuSeconds, kCpuSeconds};
     setrlimit(RLIMIT_CPU, &cpu);
     const rlimit core{0, 0};
