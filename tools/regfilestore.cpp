@@ -150,6 +150,13 @@ bool RegFile::apply(RegStore &store, const QList<Operation> &operations, QString
             switch (op.kind) {
             case Operation::CreateKey: {
                 RegStore::Handle key = hive;
+                // A subkey of the key before (as in every export) is made from there, not
+                // walked to from the hive again: a deep tree imports in linear time.
+                if (current && op.key.startsWith(currentPath) && op.key.size() > currentPath.size()
+                    && op.key.at(currentPath.size()) == u'\\') {
+                    key = current;
+                    rest = op.key.mid(currentPath.size() + 1);
+                }
                 for (const QString &name : rest.split(u'\\', Qt::SkipEmptyParts)) {
                     QString why;
                     const RegStore::Handle sub = store.createKey(key, name, &why);
