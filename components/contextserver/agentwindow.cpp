@@ -1,14 +1,16 @@
 #include "agentwindow.h"
 
+#include "elidinglabel.h"
+#include "screenscale.h"
+#include "windowrole.h"
+
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,6 +53,7 @@ AgentWindow::AgentWindow(const QString &sTitle, const QString &sInstructions, QW
     , cmdCancel(new QPushButton(QStringLiteral("Cancel"), this))
     , cmdBack(new QPushButton(QStringLiteral("Back to Zelk Set Up"), this))
 {
+    WindowRole::set(this, QAccessible::Dialog);
     setObjectName(QStringLiteral("AgentWindow"));
     setWindowTitle(sTitle);
     setModal(false);
@@ -64,16 +67,21 @@ AgentWindow::AgentWindow(const QString &sTitle, const QString &sInstructions, QW
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdBack->setObjectName(QStringLiteral("cmdBack"));
 
-    auto *heading = new QLabel(sTitle, this);
+    const ScreenScale scale;
+    auto *heading = new ElidingLabel(this);
+    heading->setObjectName(QStringLiteral("lblHeading"));
+    heading->setText(sTitle);
     QFont big = heading->font();
-    big.setPointSizeF(big.pointSizeF() * 1.4);
+    big.setPointSize(scale.headingFontSize());
     big.setBold(true);
     heading->setFont(big);
     lblInstructions->setWordWrap(true);
     lstFeatures->setSelectionMode(QAbstractItemView::NoSelection);
     lstFeatures->setFocusPolicy(Qt::NoFocus);
     lstFeatures->setIconSize(QSize(18, 18));
+    lstFeatures->setAccessibleName(QStringLiteral("Features"));
     prgTouches->setFormat(QStringLiteral("%v of %m points"));
+    prgTouches->setAccessibleName(QStringLiteral("Points touched"));
     lblMessage->setWordWrap(true);
     lblResult->setWordWrap(true);
     lblResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -97,9 +105,8 @@ AgentWindow::AgentWindow(const QString &sTitle, const QString &sInstructions, QW
     layout->addWidget(lblMessage);
     layout->addWidget(lblResult);
     layout->addLayout(buttons);
-    resize(520, 420);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    scale.apply(this);
+    scale.place(this, scale.windowSize(QSize(520, 420)));
 
     connect(cmdMeasure, &QPushButton::clicked, this, &AgentWindow::measureRequested);
     connect(cmdDone, &QPushButton::clicked, this, &AgentWindow::doneRequested);
@@ -153,13 +160,12 @@ void AgentWindow::setDoneEnabled(bool bEnabled)
 
 void AgentWindow::setTouchSized(bool bTouch)
 {
-    for (QPushButton *button : {cmdMeasure, cmdDone, cmdCancel, cmdBack}) {
-        button->setMinimumHeight(bTouch ? 64 : 36);
-        button->setMinimumWidth(bTouch ? 140 : 96);
-        QFont f = button->font();
-        f.setPointSizeF(bTouch ? 13 : f.pointSizeF());
-        button->setFont(f);
-    }
+    // The buttons are sized for a finger anyway; a touch screen stretches them as the shell
+    // stretches its own toolbar.
+    const ScreenScale scale;
+    for (QPushButton *button : {cmdMeasure, cmdDone, cmdCancel, cmdBack})
+        button->setMinimumHeight(bTouch ? qRound(scale.buttonHeight() * 1.3)
+                                        : scale.buttonHeight());
 }
 
 void AgentWindow::closeByAgent()

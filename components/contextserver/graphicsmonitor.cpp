@@ -98,6 +98,7 @@ GraphicsMonitor::GraphicsMonitor(const MonitorSettings &settings,
                 this,
                 &GraphicsMonitor::addFeature);
     }
+    finishSetup();
 }
 
 void GraphicsMonitor::addTouch(const QVector3D &point)
@@ -143,7 +144,9 @@ void GraphicsMonitor::paintEvent(QPaintEvent *)
     const QFontMetrics fm(font());
     const QVector3D travel = config.travel;
     if (!(travel.x() > 0 && travel.y() > 0 && travel.z() > 0)) {
-        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("The machine's travel is not set up."));
+        p.drawText(rect().adjusted(10, 10, -10, -10),
+                   Qt::AlignCenter | Qt::TextWordWrap,
+                   QStringLiteral("The machine's travel is not set up."));
         return;
     }
 
@@ -165,13 +168,19 @@ void GraphicsMonitor::paintEvent(QPaintEvent *)
     drawZGauge(p, gauge);
 
     p.setPen(Ink);
-    p.drawText(QPointF(10, 6 + fm.ascent()), config.model.isEmpty() ? config.name : config.model);
+    // Texts too long for the window end in "…" rather than at its edge.
+    const int room = width() - 20;
+    p.drawText(QPointF(10, 6 + fm.ascent()),
+               fm.elidedText(
+                       config.model.isEmpty() ? config.name : config.model, Qt::ElideRight, room));
     const QVector3D probe = machine->position();
     p.drawText(QPointF(10, height() - 8),
-               QStringLiteral("X %1   Y %2   Z %3 mm")
-                       .arg(double(probe.x()), 0, 'f', 3)
-                       .arg(double(probe.y()), 0, 'f', 3)
-                       .arg(double(probe.z()), 0, 'f', 3));
+               fm.elidedText(QStringLiteral("X %1   Y %2   Z %3 mm")
+                                     .arg(double(probe.x()), 0, 'f', 3)
+                                     .arg(double(probe.y()), 0, 'f', 3)
+                                     .arg(double(probe.z()), 0, 'f', 3),
+                             Qt::ElideRight,
+                             room));
 }
 
 void GraphicsMonitor::drawOverview(QPainter &p, const QRectF &area, const QRectF &region) const

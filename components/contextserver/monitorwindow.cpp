@@ -1,11 +1,14 @@
 #include "monitorwindow.h"
 
 #include "regentry.h"
+#include "screenscale.h"
 #include "shellerror.h"
 #include "simulatedcontroller.h"
+#include "windowrole.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 
 MonitorWindow::MonitorWindow(const MonitorSettings &settings,
@@ -16,9 +19,15 @@ MonitorWindow::MonitorWindow(const MonitorSettings &settings,
     , m_settings(settings)
     , m_controller(controller)
 {
+    WindowRole::set(this);
     setObjectName(settings.keyName());
     setWindowTitle(sCaption);
     setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void MonitorWindow::finishSetup()
+{
+    ScreenScale().apply(this);
     place();
 }
 
@@ -71,35 +80,38 @@ void MonitorWindow::closeEvent(QCloseEvent *event)
 void MonitorWindow::place()
 {
     QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const ScreenScale scale(screen);
+    const QRect area = scale.workArea();
     QRect rect;
     if (m_settings.position) {
         rect = twipsToPixels(*m_settings.position, screen ? screen->logicalDotsPerInch() : 96.0);
     } else {
-        // Beside the shell's own panels: graphics at the top right, status at the bottom
-        // right, prompts at the bottom left.
-        const int w = avail.width();
-        const int h = avail.height();
+        // Beside each other in the room the shell leaves: graphics at the top right, status at
+        // the bottom right, prompts at the bottom left.
+        const int w = area.width();
+        const int h = area.height();
         switch (m_settings.kind) {
         case MonitorSettings::Graphics:
-            rect = QRect(avail.right() - w / 2 - 8, avail.top() + 40, w / 2, h * 9 / 20);
+            rect = QRect(area.right() + 1 - w * 3 / 5, area.top(), w * 3 / 5, h * 11 / 20);
             break;
         case MonitorSettings::Status:
-            rect = QRect(
-                    avail.right() - w * 3 / 10 - 8, avail.top() + h / 2 + 40, w * 3 / 10, h / 3);
+            rect = QRect(area.right() + 1 - w * 2 / 5,
+                         area.bottom() + 1 - h * 2 / 5,
+                         w * 2 / 5,
+                         h * 2 / 5);
             break;
         case MonitorSettings::Prompt:
-            rect = QRect(avail.left() + 8, avail.top() + h / 2, w / 2, h / 2 - 40);
+            rect = QRect(area.left(), area.bottom() + 1 - h * 9 / 20, w * 3 / 5, h * 9 / 20);
             break;
         }
     }
-    // A layout saved on a larger screen still puts the window where it can be seen.
-    rect.setWidth(qMin(rect.width(), avail.width()));
-    rect.setHeight(qMin(rect.height(), avail.height()));
-    if (!avail.intersects(rect))
-        rect.moveTopLeft(avail.topLeft());
-    resize(rect.size());
-    move(rect.topLeft());
+    // A place stored for another screen, or over the shell's own controls, is moved into the
+    // free room; a window no smaller than its controls need is kept there too.
+    if (QLayout *controls = layout())
+        controls->activate();
+    rect.setSize(
+            rect.size().expandedTo(minimumSizeHint().grownBy(ScreenScale::frameMargins(this))));
+    scale.setFrameGeometry(this, rect);
 }
 
 void MonitorWindow::recordVisible(bool bVisible)

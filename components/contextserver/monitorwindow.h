@@ -36,6 +36,9 @@ public:
     static QRect twipsToPixels(const QRectF &twips, double dpi);
 
 protected:
+    // Sizes the controls for the screen and places the window; the last step of a monitor's
+    // construction, once its controls are made.
+    void finishSetup();
     void closeEvent(QCloseEvent *event) override;
     virtual void settingsChanged() {}
     SimulatedController *controller() const { return m_controller; }

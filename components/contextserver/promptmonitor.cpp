@@ -1,5 +1,7 @@
 #include "promptmonitor.h"
 
+#include "elidinglabel.h"
+#include "screenscale.h"
 #include "simulatedcontroller.h"
 
 #include <QHBoxLayout>
@@ -36,7 +38,7 @@ PromptMonitor::PromptMonitor(const MonitorSettings &settings,
                              SimulatedController *controller,
                              QWidget *parent)
     : MonitorWindow(settings, sCaption, controller, parent)
-    , lblMachine(new QLabel(this))
+    , lblMachine(new ElidingLabel(this))
     , lblState(new QLabel(this))
     , lblPrompt(new QLabel(this))
     , lstHistory(new QListWidget(this))
@@ -53,24 +55,24 @@ PromptMonitor::PromptMonitor(const MonitorSettings &settings,
     QFont bold = lblMachine->font();
     bold.setBold(true);
     lblMachine->setFont(bold);
+    const ScreenScale scale;
     lblState->setAlignment(Qt::AlignCenter);
-    lblState->setMinimumWidth(120);
+    lblState->setMinimumWidth(scale.pixels(80));
     lblPrompt->setWordWrap(true);
     lblPrompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblPrompt->setMinimumHeight(60);
+    lblPrompt->setMinimumHeight(scale.pixels(40));
     lblPrompt->setFrameShape(QFrame::StyledPanel);
     lblPrompt->setMargin(8);
     lstHistory->setSelectionMode(QAbstractItemView::NoSelection);
     lstHistory->setFocusPolicy(Qt::NoFocus);
+    lstHistory->setAccessibleName(QStringLiteral("Recent prompts"));
     cmdStop->setStyleSheet(QStringLiteral("QPushButton { background: #c62828; color: white; "
                                           "font-weight: bold; padding: 6px 18px; }"
                                           "QPushButton:disabled { background: #e0a0a0; }"));
     cmdStop->setToolTip(QStringLiteral("Emergency stop: halts every axis at once"));
     cmdReset->setToolTip(QStringLiteral("Homes the machine again after a stop or a fault"));
-    for (QPushButton *button : {cmdStop, cmdReset}) {
-        button->setMinimumHeight(36);
+    for (QPushButton *button : {cmdStop, cmdReset})
         button->setAccessibleName(button->text());
-    }
 
     auto *top = new QHBoxLayout;
     top->addWidget(lblMachine, 1);
@@ -99,13 +101,15 @@ PromptMonitor::PromptMonitor(const MonitorSettings &settings,
         if (!controller->prompt().isEmpty())
             showPrompt(controller->prompt());
     }
+    finishSetup();
 }
 
 void PromptMonitor::setLargeFormat(bool bLarge)
 {
     MonitorWindow::setLargeFormat(bLarge);
+    const int label = ScreenScale().labelFontSize();
     QFont f = lblPrompt->font();
-    f.setPointSizeF(bLarge ? 15 : 11);
+    f.setPointSize(bLarge ? label * 3 / 2 : label + 1);
     lblPrompt->setFont(f);
 }
 
@@ -126,10 +130,10 @@ void PromptMonitor::showState(int iState)
 void PromptMonitor::showPrompt(const QString &sPrompt)
 {
     lblPrompt->setText(sPrompt);
-    lstHistory->insertItem(
-            0,
-            QStringLiteral("%1  %2").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")),
-                                         sPrompt));
+    auto *item = new QListWidgetItem(QStringLiteral("%1  %2").arg(
+            QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), sPrompt));
+    item->setToolTip(sPrompt);
+    lstHistory->insertItem(0, item);
     while (lstHistory->count() > HistoryLength)
         delete lstHistory->takeItem(lstHistory->count() - 1);
 }

@@ -2,6 +2,7 @@
 
 #include "monitorwindow.h"
 
+class ElidingLabel;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -24,7 +25,7 @@ private:
     void showState(int iState);
     void showPrompt(const QString &sPrompt);
 
-    QLabel *lblMachine = nullptr;
+    ElidingLabel *lblMachine = nullptr;
     QLabel *lblState = nullptr;
     QLabel *lblPrompt = nullptr;
     QListWidget *lstHistory = nullptr;

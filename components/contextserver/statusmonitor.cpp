@@ -1,5 +1,6 @@
 #include "statusmonitor.h"
 
+#include "screenscale.h"
 #include "simulatedcontroller.h"
 
 #include <QFontDatabase>
@@ -32,6 +33,8 @@ StatusMonitor::StatusMonitor(const MonitorSettings &settings,
         lblAxis[i] = new QLabel(this);
         lblAxis[i]->setObjectName(QStringLiteral("lblAxis%1").arg(QLatin1String(names[i])));
         lblAxis[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        lblAxis[i]->setAccessibleDescription(
+                QStringLiteral("%1 position").arg(QLatin1String(names[i])));
         lblAxis[i]->setStyleSheet(QStringLiteral("QLabel { background: #101418; color: #7CFC8A; "
                                                  "border-radius: 3px; padding: 2px 8px; }"));
         grid->addWidget(name, i, 0);
@@ -62,6 +65,7 @@ StatusMonitor::StatusMonitor(const MonitorSettings &settings,
         showState(controller->state());
     }
     settingsChanged();
+    finishSetup();
 }
 
 void StatusMonitor::setLargeFormat(bool bLarge)
@@ -69,7 +73,7 @@ void StatusMonitor::setLargeFormat(bool bLarge)
     MonitorWindow::setLargeFormat(bLarge);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setBold(true);
-    mono.setPointSizeF(bLarge ? 24 : 18);
+    mono.setPointSize(ScreenScale().labelFontSize() * (bLarge ? 2 : 3) / (bLarge ? 1 : 2));
     for (QLabel *axis : lblAxis)
         axis->setFont(mono);
 }

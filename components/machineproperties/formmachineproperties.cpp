@@ -1,6 +1,9 @@
 #include "formmachineproperties.h"
 
+#include "elidinglabel.h"
+#include "screenscale.h"
 #include "shellerror.h"
+#include "windowrole.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -9,16 +12,37 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
 
-// Touch sizes: a fingertip is about 9 mm, some 40 pixels on these screens.
-constexpr int TouchHeight = 44;
-constexpr int ButtonHeight = 56;
-constexpr int ButtonWidth = 140;
+// The caption of an option: wraps where the column is narrow and works its check box when
+// touched, as a check box's own text would.
+class OptionCaption : public QLabel
+{
+public:
+    OptionCaption(const QString &sText, QCheckBox *box, QWidget *parent)
+        : QLabel(sText, parent)
+        , m_box(box)
+    {
+        setWordWrap(true);
+        setBuddy(box);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        if (rect().contains(event->position().toPoint()) && m_box->isEnabled())
+            m_box->click();
+    }
+
+private:
+    QCheckBox *m_box;
+};
 
 } // namespace
 
@@ -32,36 +56,35 @@ FormMachineProperties::FormMachineProperties(const QString &sMachineKey, QWidget
     , cmdSave(new QPushButton(QStringLiteral("Save"), this))
     , cmdCancel(new QPushButton(QStringLiteral("Cancel"), this))
 {
+    WindowRole::set(this, QAccessible::Dialog);
     setObjectName(QStringLiteral("FormMachineProperties"));
     setWindowTitle(QStringLiteral("Machine Properties"));
     setModal(true);
-    QFont large = font();
-    large.setPointSizeF(qMax(large.pointSizeF(), 10.0) * 1.25);
-    setFont(large);
+    const ScreenScale scale;
 
     txtName->setObjectName(QStringLiteral("txtName"));
     txtName->setText(m_stored.name);
     txtName->setMaxLength(MachineSettings::LongestName);
-    txtName->setMinimumHeight(TouchHeight);
     txtName->setAccessibleName(QStringLiteral("Name"));
     spnStartupSeconds->setObjectName(QStringLiteral("spnStartupSeconds"));
     spnStartupSeconds->setRange(0, MachineSettings::LongestStartupSeconds);
     spnStartupSeconds->setValue(m_stored.startupSeconds);
     spnStartupSeconds->setSuffix(QStringLiteral(" s"));
-    spnStartupSeconds->setMinimumHeight(TouchHeight);
-    spnStartupSeconds->setMinimumWidth(160);
+    spnStartupSeconds->setMinimumWidth(scale.buttonWidth() * 2);
     spnStartupSeconds->setAccessibleName(QStringLiteral("Start-up time"));
     spnStartupSeconds->setStyleSheet(
-            QStringLiteral("QSpinBox::up-button, QSpinBox::down-button { width: 36px; }"));
-    // A style sheet of its own stops the dialog's larger font at the box.
-    spnStartupSeconds->setFont(large);
+            QStringLiteral("QSpinBox::up-button, QSpinBox::down-button { width: %1px; }")
+                    .arg(scale.pixels(24)));
 
-    auto *heading = new QLabel(this);
-    QFont bold = large;
+    auto *heading = new ElidingLabel(this);
+    heading->setObjectName(QStringLiteral("lblHeading"));
+    QFont bold = heading->font();
+    bold.setPointSize(scale.headingFontSize());
     bold.setBold(true);
     heading->setFont(bold);
     heading->setText(m_stored.name.isEmpty() ? sMachineKey : m_stored.name);
     auto *identity = new QLabel(this);
+    identity->setWordWrap(true);
     identity->setObjectName(QStringLiteral("lblIdentity"));
     identity->setText(
             QStringLiteral("%1   Serial number %2   Controller %3\nKey %4")
@@ -73,21 +96,26 @@ FormMachineProperties::FormMachineProperties(const QString &sMachineKey, QWidget
                          sMachineKey));
     identity->setStyleSheet(QStringLiteral("QLabel { color: #555b63; }"));
 
-    auto *machine = new QGroupBox(QStringLiteral("Machine"), this);
-    auto *form = new QFormLayout(machine);
+    auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Name"), txtName);
     form->addRow(QStringLiteral("Start-up time"), spnStartupSeconds);
 
     auto *options = new QGroupBox(QStringLiteral("Options fitted"), this);
     auto *grid = new QGridLayout(options);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
     for (qsizetype i = 0; i < m_stored.options.size(); ++i) {
         const MachineSettings::Option &option = m_stored.options[i];
-        auto *box = new QCheckBox(option.caption, options);
+        // The caption is a label of its own so that it wraps in a narrow column.
+        auto *box = new QCheckBox(options);
         box->setObjectName(QStringLiteral("chk") + option.valueName);
         box->setChecked(option.on);
-        box->setMinimumHeight(TouchHeight);
-        box->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 26px; height: 26px; }"));
-        grid->addWidget(box, int(i / 2), int(i % 2));
+        box->setAccessibleName(option.caption);
+        box->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }")
+                                   .arg(scale.rowHeight() * 2 / 3));
+        auto *caption = new OptionCaption(option.caption, box, options);
+        grid->addWidget(box, int(i / 2), int(i % 2) * 2);
+        grid->addWidget(caption, int(i / 2), int(i % 2) * 2 + 1);
         chkOptions.append(box);
     }
 
@@ -96,10 +124,8 @@ FormMachineProperties::FormMachineProperties(const QString &sMachineKey, QWidget
     lblProblem->setWordWrap(true);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    for (QPushButton *button : {cmdSave, cmdCancel}) {
-        button->setMinimumSize(ButtonWidth, ButtonHeight);
+    for (QPushButton *button : {cmdSave, cmdCancel})
         button->setAccessibleName(button->text());
-    }
     cmdSave->setDefault(true);
 
     auto *buttons = new QHBoxLayout;
@@ -107,12 +133,20 @@ FormMachineProperties::FormMachineProperties(const QString &sMachineKey, QWidget
     buttons->addWidget(cmdSave);
     buttons->addWidget(cmdCancel);
     auto *layout = new QVBoxLayout(this);
+    const int margin = scale.pixels(6);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(scale.pixels(4));
     layout->addWidget(heading);
     layout->addWidget(identity);
-    layout->addWidget(machine);
+    layout->addLayout(form);
     layout->addWidget(options);
     layout->addStretch(1);
     layout->addLayout(buttons);
+
+    scale.apply(this);
+    // A style sheet of its own stops the dialog's font at the box.
+    spnStartupSeconds->setFont(font());
+    scale.place(this, sizeHint());
 
     connect(cmdSave, &QPushButton::clicked, this, &FormMachineProperties::save);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int TouchHeight = 52;
-
 QTableWidgetItem *cell(const QString &text, bool number)
 {
     auto *item = new QTableWidgetItem(text);
@@ -45,13 +43,14 @@ MeasurePage::MeasurePage(const TeacherSession *session, QWidget *parent)
     for (int i = 0; i < types.size(); ++i) {
         auto *button = new QPushButton(types[i], this);
         button->setObjectName(QStringLiteral("cmd") + types[i]);
-        button->setMinimumHeight(TouchHeight);
         button->setAccessibleName(types[i]);
-        palette->addWidget(button, i / 3, i % 3);
+        // One row of types: the page fits a small screen with room for the table.
+        palette->addWidget(button, 0, i);
         connect(button, &QPushButton::clicked, this, [this, type = types[i]] { measure(type); });
     }
 
     tblFeatures->setObjectName(QStringLiteral("tblFeatures"));
+    tblFeatures->setAccessibleName(QStringLiteral("Measured features"));
     tblFeatures->setHorizontalHeaderLabels({QStringLiteral("Feature"),
                                             QStringLiteral("Type"),
                                             QStringLiteral("X"),
@@ -67,8 +66,6 @@ MeasurePage::MeasurePage(const TeacherSession *session, QWidget *parent)
     cmdSaveFeatures->setObjectName(QStringLiteral("cmdSaveFeatures"));
     cmdClearFeatures->setObjectName(QStringLiteral("cmdClearFeatures"));
     for (QPushButton *button : {cmdSaveFeatures, cmdClearFeatures}) {
-        button->setMinimumHeight(TouchHeight);
-        button->setMinimumWidth(150);
         button->setEnabled(false);
         button->setAccessibleName(button->text());
     }
@@ -78,6 +75,7 @@ MeasurePage::MeasurePage(const TeacherSession *session, QWidget *parent)
     buttons->addWidget(cmdSaveFeatures);
 
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(hint);
     layout->addLayout(palette);
     layout->addWidget(tblFeatures, 1);

@@ -1,5 +1,6 @@
 #include "programpage.h"
 
+#include "elidinglabel.h"
 #include "programhighlighter.h"
 
 #include <QFontDatabase>
@@ -9,15 +10,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int TouchHeight = 52;
-
-} // namespace
-
 ProgramPage::ProgramPage(QWidget *parent)
     : QWidget(parent)
     , lblPart(new QLabel(this))
+    , lblFolder(new ElidingLabel(this, Qt::ElideMiddle))
     , txtProgram(new QPlainTextEdit(this))
     , lblProblems(new QLabel(this))
     , cmdSaveProgram(new QPushButton(QStringLiteral("Save"), this))
@@ -25,6 +21,8 @@ ProgramPage::ProgramPage(QWidget *parent)
 {
     setObjectName(QStringLiteral("ProgramPage"));
     lblPart->setObjectName(QStringLiteral("lblPart"));
+    lblFolder->setObjectName(QStringLiteral("lblFolder"));
+    lblFolder->setStyleSheet(QStringLiteral("QLabel { color: gray; }"));
     txtProgram->setObjectName(QStringLiteral("txtProgram"));
     lblProblems->setObjectName(QStringLiteral("lblProblems"));
     cmdSaveProgram->setObjectName(QStringLiteral("cmdSaveProgram"));
@@ -40,18 +38,17 @@ ProgramPage::ProgramPage(QWidget *parent)
     new ProgramHighlighter(txtProgram->document());
     lblProblems->setWordWrap(true);
     lblProblems->setStyleSheet(QStringLiteral("QLabel { color: #b71c1c; }"));
-    for (QPushButton *button : {cmdSaveProgram, cmdRevert}) {
-        button->setMinimumHeight(TouchHeight);
-        button->setMinimumWidth(150);
+    for (QPushButton *button : {cmdSaveProgram, cmdRevert})
         button->setAccessibleName(button->text());
-    }
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(lblProblems, 1);
     buttons->addWidget(cmdRevert);
     buttons->addWidget(cmdSaveProgram);
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(lblPart);
+    layout->addWidget(lblFolder);
     layout->addWidget(txtProgram, 1);
     layout->addLayout(buttons);
 
@@ -84,9 +81,8 @@ bool ProgramPage::open(const QString &sInfoFile)
     if (!part.drawing().isEmpty())
         details += QStringLiteral("<br>Drawing %1 rev %2")
                            .arg(part.drawing().toHtmlEscaped(), part.revision().toHtmlEscaped());
-    lblPart->setText(
-            QStringLiteral("<b>%1</b><br>%2<br><span style=\"color:gray\">%3</span>")
-                    .arg(part.name().toHtmlEscaped(), details, part.folder().toHtmlEscaped()));
+    lblPart->setText(QStringLiteral("<b>%1</b><br>%2").arg(part.name().toHtmlEscaped(), details));
+    lblFolder->setText(part.folder());
     setDirty(false);
     updateButtons();
     return true;
@@ -101,6 +97,7 @@ void ProgramPage::closePart()
     m_loading = false;
     txtProgram->setReadOnly(true);
     lblPart->setText(QStringLiteral("<b>No part is open.</b>"));
+    lblFolder->setText(QString());
     lblProblems->clear();
     setDirty(false);
     updateButtons();

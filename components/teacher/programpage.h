@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class ElidingLabel;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -44,6 +45,7 @@ private:
     bool m_dirty = false;
     bool m_loading = false;
     QLabel *lblPart = nullptr;
+    ElidingLabel *lblFolder = nullptr;
     QPlainTextEdit *txtProgram = nullptr;
     QLabel *lblProblems = nullptr;
     QPushButton *cmdSaveProgram = nullptr;

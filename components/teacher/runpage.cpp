@@ -1,5 +1,6 @@
 #include "runpage.h"
 
+#include "elidingcombobox.h"
 #include "teachersession.h"
 
 #include <QComboBox>
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int TouchHeight = 52;
 constexpr int StepMs = 150;
 constexpr int DeepestPart = 6; // folders below the repository root
 constexpr int PartNameRole = Qt::UserRole + 1;
@@ -36,7 +36,7 @@ RunPage::RunPage(const TeacherSession *session, QWidget *parent)
     : QWidget(parent)
     , m_session(session)
     , m_timer(new QTimer(this))
-    , cboPart(new QComboBox(this))
+    , cboPart(new ElidingComboBox(this))
     , lstSteps(new QListWidget(this))
     , tblResults(new QTableWidget(0, 8, this))
     , prgRun(new QProgressBar(this))
@@ -51,13 +51,15 @@ RunPage::RunPage(const TeacherSession *session, QWidget *parent)
     cmdStart->setObjectName(QStringLiteral("cmdStart"));
     cmdStop->setObjectName(QStringLiteral("cmdStop"));
 
-    cboPart->setMinimumHeight(TouchHeight - 8);
     cboPart->setAccessibleName(QStringLiteral("Part"));
     QFont mono = lstSteps->font();
     mono.setFamily(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::TypeWriter);
     lstSteps->setFont(mono);
     lstSteps->setSelectionMode(QAbstractItemView::NoSelection);
+    lstSteps->setAccessibleName(QStringLiteral("Program steps"));
+    tblResults->setAccessibleName(QStringLiteral("Results"));
+    prgRun->setAccessibleName(QStringLiteral("Run progress"));
     tblResults->setHorizontalHeaderLabels({QStringLiteral("Feature"),
                                            QStringLiteral("Row"),
                                            QStringLiteral("Nominal"),
@@ -70,11 +72,8 @@ RunPage::RunPage(const TeacherSession *session, QWidget *parent)
     tblResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblResults->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     prgRun->setFormat(QStringLiteral("step %v of %m"));
-    for (QPushButton *button : {cmdStart, cmdStop}) {
-        button->setMinimumHeight(TouchHeight);
-        button->setMinimumWidth(150);
+    for (QPushButton *button : {cmdStart, cmdStop})
         button->setAccessibleName(button->text());
-    }
 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Part"), this));
@@ -84,6 +83,7 @@ RunPage::RunPage(const TeacherSession *session, QWidget *parent)
     buttons->addWidget(cmdStop);
     buttons->addWidget(cmdStart);
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(top);
     layout->addWidget(lstSteps, 2);
     layout->addWidget(tblResults, 3);
@@ -134,6 +134,7 @@ void RunPage::refreshParts()
         const QString place = root.exists() ? root.relativeFilePath(part.folder()) : part.folder();
         cboPart->addItem(QStringLiteral("%1   (%2)").arg(part.name(), place), info);
         cboPart->setItemData(cboPart->count() - 1, part.name(), PartNameRole);
+        cboPart->setItemData(cboPart->count() - 1, part.folder(), Qt::ToolTipRole);
     }
     selectPart(chosen.isEmpty() ? quickTeach : chosen);
 }

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class QComboBox;
+class ElidingComboBox;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
@@ -59,7 +59,7 @@ private:
     bool m_finished = false;
     QString m_lastReport;
     QTimer *m_timer = nullptr;
-    QComboBox *cboPart = nullptr;
+    ElidingComboBox *cboPart = nullptr;
     QListWidget *lstSteps = nullptr;
     QTableWidget *tblResults = nullptr;
     QProgressBar *prgRun = nullptr;

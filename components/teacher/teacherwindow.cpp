@@ -1,27 +1,24 @@
 #include "teacherwindow.h"
 
+#include "elidinglabel.h"
 #include "measurepage.h"
 #include "partprogram.h"
 #include "programpage.h"
 #include "runpage.h"
+#include "screenscale.h"
+#include "windowrole.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
-
-constexpr int TouchHeight = 52;
 
 // Text that cannot be saved where it belongs goes beside it, so nothing typed is lost.
 void writeRecovery(const QString &path, const QString &text)
@@ -39,8 +36,8 @@ void writeRecovery(const QString &path, const QString &text)
 TeacherWindow::TeacherWindow(const TeacherSession &session, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_session(session)
-    , lblTitle(new QLabel(this))
-    , lblMachine(new QLabel(this))
+    , lblTitle(new ElidingLabel(this))
+    , lblMachine(new ElidingLabel(this))
     , m_modes(new QButtonGroup(this))
     , m_pages(new QStackedWidget(this))
     , m_measure(new MeasurePage(&m_session, this))
@@ -50,14 +47,17 @@ TeacherWindow::TeacherWindow(const TeacherSession &session, QWidget *parent)
     , cmdExit(new QPushButton(QStringLiteral("Exit Zelk Set Up"), this))
     , cmdClose(new QPushButton(QStringLiteral("Close Teacher"), this))
 {
+    WindowRole::set(this);
     setObjectName(QStringLiteral("TeacherWindow"));
+    const ScreenScale scale;
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblMachine->setObjectName(QStringLiteral("lblMachine"));
     lblMessage->setObjectName(QStringLiteral("lblMessage"));
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
 
     QFont title = lblTitle->font();
-    title.setPointSizeF(qMax(title.pointSizeF(), 9.0) * 1.6);
+    title.setPointSize(scale.headingFontSize());
     title.setBold(true);
     lblTitle->setFont(title);
     lblMachine->setText(QStringLiteral("%1   Operator: %2")
@@ -65,6 +65,7 @@ TeacherWindow::TeacherWindow(const TeacherSession &session, QWidget *parent)
                                                                      : m_session.machineName,
                                      m_session.operatorName));
     lblMachine->setStyleSheet(QStringLiteral("QLabel { color: #555b63; }"));
+    lblMachine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto *modeBar = new QHBoxLayout;
     const char *names[] = {"Measure", "Run", "Program"};
@@ -72,7 +73,6 @@ TeacherWindow::TeacherWindow(const TeacherSession &session, QWidget *parent)
         auto *button = new QPushButton(QLatin1String(names[i]), this);
         button->setObjectName(QStringLiteral("cmd%1Mode").arg(QLatin1String(names[i])));
         button->setCheckable(true);
-        button->setMinimumSize(130, TouchHeight);
         button->setAccessibleName(button->text());
         button->setStyleSheet(
                 QStringLiteral("QPushButton:checked { background: #1565c0; color: white; "
@@ -88,36 +88,32 @@ TeacherWindow::TeacherWindow(const TeacherSession &session, QWidget *parent)
     m_pages->addWidget(m_program);
 
     lblMessage->setWordWrap(true);
-    lblMessage->setMinimumHeight(40);
+    lblMessage->setMinimumHeight(scale.rowHeight());
     lblMessage->setFrameShape(QFrame::StyledPanel);
-    lblMessage->setMargin(6);
-    for (QPushButton *button : {cmdExit, cmdClose}) {
-        button->setMinimumSize(170, TouchHeight);
+    lblMessage->setMargin(scale.pixels(3));
+    lblMessage->setAccessibleName(QStringLiteral("Message"));
+    for (QPushButton *button : {cmdExit, cmdClose})
         button->setAccessibleName(button->text());
-    }
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(cmdExit);
     bottom->addStretch(1);
     bottom->addWidget(cmdClose);
 
-    auto *header = new QVBoxLayout;
-    header->addWidget(lblTitle);
-    header->addWidget(lblMachine);
+    // Title and machine share a line: on a small screen every line counts.
+    auto *header = new QHBoxLayout;
+    header->addWidget(lblTitle, 3);
+    header->addWidget(lblMachine, 2);
     auto *layout = new QVBoxLayout(this);
+    const int margin = scale.pixels(6);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(scale.pixels(4));
     layout->addLayout(header);
     layout->addLayout(modeBar);
     layout->addWidget(m_pages, 1);
     layout->addWidget(lblMessage);
     layout->addLayout(bottom);
-    resize(860, 640);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        // On a small screen the window takes the whole screen rather than hang off its edges.
-        const QRect area = screen->availableGeometry();
-        resize(std::min(width(), area.width()), std::min(height(), area.height()));
-        QRect frame(QPoint(), size());
-        frame.moveCenter(area.center());
-        move(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
-    }
+    scale.apply(this);
+    scale.place(this, scale.windowSize(QSize(860, 640)));
 
     connect(m_modes, &QButtonGroup::idClicked, this, [this](int id) { setMode(Mode(id)); });
     connect(cmdExit, &QPushButton::clicked, this, &TeacherWindow::exitRequested);
@@ -262,8 +258,8 @@ void TeacherWindow::requestClose(bool bByShell)
         QPushButton *keep = box->addButton(QMessageBox::Cancel);
         keep->setObjectName(QStringLiteral("cmdKeepOpen"));
     }
-    for (QAbstractButton *button : box->buttons())
-        button->setMinimumHeight(TouchHeight);
+    const ScreenScale scale;
+    scale.apply(box);
     connect(box,
             &QMessageBox::buttonClicked,
             this,

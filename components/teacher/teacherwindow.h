@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class ElidingLabel;
 class MeasurePage;
 class ProgramPage;
 class QButtonGroup;
@@ -75,8 +76,8 @@ private:
     bool m_closed = false;
     bool m_closingByCode = false;
     QPointer<QMessageBox> m_question;
-    QLabel *lblTitle = nullptr;
-    QLabel *lblMachine = nullptr;
+    ElidingLabel *lblTitle = nullptr;
+    ElidingLabel *lblMachine = nullptr;
     QButtonGroup *m_modes = nullptr;
     QStackedWidget *m_pages = nullptr;
     MeasurePage *m_measure = nullptr;

@@ -297,7 +297,7 @@ void tst_ContextServer::monitorsFromTheirKeys()
     const QString monitors = QStringLiteral("Ortavo\\Offline\\Monitors\\");
     ComponentFixture::set(layout + QLatin1String("PromptMonitor"),
                           QStringLiteral("Position"),
-                          QStringLiteral("1500|1500|6000|3000"));
+                          QStringLiteral("6000|3000|7500|4500"));
     ComponentFixture::set(layout + QLatin1String("PromptMonitor"),
                           QStringLiteral("Visible"),
                           QStringLiteral("0"));
@@ -321,8 +321,8 @@ void tst_ContextServer::monitorsFromTheirKeys()
     QVERIFY(graphics->isVisible());
     QVERIFY(!prompt->isVisible());
     QVERIFY(!status->isVisible());
-    // 1500 twips are 100 pixels at 96 dots per inch.
-    QCOMPARE(prompt->geometry(), QRect(100, 100, 400, 200));
+    // 1500 twips are 100 pixels at 96 dots per inch; the place is the window's with its frame.
+    QCOMPARE(prompt->frameGeometry(), QRect(400, 200, 500, 300));
 
     Automation::CallByName(context,
                            "MonitorMessagePost",

@@ -116,8 +116,8 @@ void tst_Demo::holdsEveryKey_data()
                                          "ToleranceGuess"};
     QTest::newRow("prompt layout")
             << "Ortavo\\User\\Layout\\PromptMonitor" << QStringList{"Position"};
-    QTest::newRow("graphics layout")
-            << "Ortavo\\User\\Layout\\GraphicsMonitor" << QStringList{"Colors", "UnitExport"};
+    QTest::newRow("graphics layout") << "Ortavo\\User\\Layout\\GraphicsMonitor"
+                                     << QStringList{"Colors", "UnitExport", "Position"};
     QTest::newRow("Applications") << "Ortavo\\Applications" << QStringList{};
     QTest::newRow("TolSchemes") << "Ortavo\\TolSchemes" << QStringList{};
 }

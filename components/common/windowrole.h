@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QAccessible>
+
+class QWidget;
+
+// Screen readers and automation tools on the accessibility bus see a plain top-level QWidget as
+// a "filler"; this gives a stand-in's window the role it has for the operator (a window or a
+// dialog) with its title as its name.
+namespace WindowRole {
+
+void set(QWidget *window, QAccessible::Role role = QAccessible::Window);
+
+} // namespace WindowRole
