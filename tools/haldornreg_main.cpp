@@ -361,19 +361,23 @@ int import(RegStore &store, const Options &o)
     const RegFile::ParseResult parsed = RegFile::parse(file.data, fileName);
     if (!parsed.ok)
         return failure(parsed.error);
-    qint64 skippedLines = 0;
+    qint64 listedLines = 0;
     for (const RegFile::SkippedLine &s : parsed.skipped) {
         err() << fileName << ':' << s.line;
         if (s.lastLine > s.line)
             err() << '-' << s.lastLine;
         err() << ": " << s.reason << "\n";
-        skippedLines += qMax(s.line, s.lastLine) - s.line + 1;
+        listedLines += qMax(s.line, s.lastLine) - s.line + 1;
     }
-    if (o.strict && skippedLines > 0) {
+    if (parsed.skippedLineCount > listedLines) {
+        err() << fileName << ": " << parsed.skippedLineCount - listedLines
+              << " more skipped line(s) not listed\n";
+    }
+    if (o.strict && parsed.skippedLineCount > 0) {
         return failure(QStringLiteral("%1: %2 line(s) would be skipped; nothing imported "
                                       "(--strict)")
                                .arg(fileName)
-                               .arg(skippedLines));
+                               .arg(parsed.skippedLineCount));
     }
     QString error;
     if (!RegFile::apply(store, parsed.operations, &error))

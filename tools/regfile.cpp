@@ -272,9 +272,14 @@ private:
 
     int lineNo(qsizetype index) const { return int(index) + 1; }
 
-    void skip(qsizetype index, const QString &reason)
+    void skip(qsizetype index, const QString &reason) { report({lineNo(index), reason}); }
+
+    // A file of millions of bad lines is counted in full but listed only so far.
+    void report(const RegFile::SkippedLine &s)
     {
-        m_out.skipped.append({lineNo(index), reason});
+        m_out.skippedLineCount += qMax(s.line, s.lastLine) - s.line + 1;
+        if (m_out.skipped.size() < RegFile::MaxListedSkips)
+            m_out.skipped.append(s);
     }
 
     // The lines first..last of one value, reported once however many lines it ran over.
@@ -284,11 +289,10 @@ private:
             skip(first, reason);
             return;
         }
-        m_out.skipped.append(
-                {lineNo(first),
-                 failed == first ? reason
-                                 : QStringLiteral("line %1: %2").arg(lineNo(failed)).arg(reason),
-                 lineNo(last)});
+        report({lineNo(first),
+                failed == first ? reason
+                                : QStringLiteral("line %1: %2").arg(lineNo(failed)).arg(reason),
+                lineNo(last)});
     }
 
     void parseLine()

@@ -40,8 +40,11 @@ public:
         QString error; // why the whole file was refused (ok false)
         Version version = Version::Regedit5;
         QList<Operation> operations;
+        // The skipped lines, the first MaxListedSkips of them; skippedLineCount counts all.
         QList<SkippedLine> skipped;
+        qint64 skippedLineCount = 0;
     };
+    static constexpr int MaxListedSkips = 1000;
 
     // Parses the bytes of a .reg file. fileName only names the file in the refusal message.
     static ParseResult parse(const QByteArray &bytes, const QString &fileName);

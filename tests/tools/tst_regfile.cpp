@@ -762,6 +762,13 @@ void tst_RegFile::runawayContinuation()
     QCOMPARE(result.skipped.first().lastLine, 200004);
     QVERIFY2(result.skipped.first().reason.startsWith(QLatin1String("line 200004: ")),
              qPrintable(result.skipped.first().reason));
+    QCOMPARE(result.skippedLineCount, 200002);
+
+    // Millions of bad lines are counted, but only the first ones are kept to be listed.
+    const QByteArray lines = QByteArray("x\n").repeated(5000);
+    const RegFile::ParseResult junk = RegFile::parse(makeFile(Ansi4, lines), QStringLiteral("t"));
+    QCOMPARE(junk.skipped.size(), RegFile::MaxListedSkips);
+    QCOMPARE(junk.skippedLineCount, 5000);
 }
 
 QTEST_GUILESS_MAIN(tst_RegFile)
