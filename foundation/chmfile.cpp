@@ -12,11 +12,15 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 // The longest object name the file format has.
 constexpr qsizetype MaxPathLength = 512;
+// Far beyond any real help file; a topic list this long is damaged, and each topic costs the
+// search a read.
+constexpr qsizetype MaxTopics = 100000;
 
 quint16 word16(const QByteArray &data, qsizetype at)
 {
@@ -46,14 +50,17 @@ QString tableText(const QByteArray &bytes)
     return text;
 }
 
+// Strings of the tables are names and titles; a longer one is a damaged table, and reading it to
+// its end from every offset that points into it would take quadratic time.
 QString zeroTerminated(const QByteArray &data, qsizetype at)
 {
+    constexpr qsizetype maxLength = 4096;
     if (at < 0 || at >= data.size())
         return QString();
-    qsizetype end = data.indexOf('\0', at);
-    if (end < 0)
-        end = data.size();
-    return tableText(data.mid(at, end - at));
+    const qsizetype length = std::min(maxLength, data.size() - at);
+    const auto *start = data.constData() + at;
+    const auto *end = static_cast<const char *>(memchr(start, '\0', size_t(length)));
+    return tableText(QByteArray(start, end ? end - start : length));
 }
 
 // An object's name inside the file: "/" first, "/" between folders, "." and ".." resolved. Names
@@ -285,6 +292,7 @@ void ChmFile::close()
     m_languageId = 0;
     m_strings.clear();
     m_contextMap.clear();
+    m_resolvedPages.clear();
     m_topics.clear();
     m_contents.clear();
     m_textCache.clear();
@@ -398,7 +406,7 @@ void ChmFile::readTopics()
     const QByteArray urlTable = read(QStringLiteral("/#URLTBL"));
     const QByteArray urlStrings = read(QStringLiteral("/#URLSTR"));
     QSet<QString> seen;
-    for (qsizetype at = 0; at + 16 <= topics.size(); at += 16) {
+    for (qsizetype at = 0; at + 16 <= topics.size() && m_topics.size() < MaxTopics; at += 16) {
         const quint32 titleOffset = word32(topics, at + 4);
         const quint32 urlOffset = word32(topics, at + 8);
         if (qsizetype(urlOffset) + 12 > urlTable.size())
@@ -429,6 +437,8 @@ void ChmFile::readTopics()
             }
         }
         for (const QString &page : std::as_const(pages)) {
+            if (m_topics.size() >= MaxTopics)
+                break;
             if (isPage(page) && !seen.contains(page.toLower()) && exists(page)) {
                 seen.insert(page.toLower());
                 m_topics.append({page, QString()});
@@ -444,11 +454,9 @@ void ChmFile::readContextMap()
     if (map.size() < 4)
         return;
     const qsizetype size = std::min<qsizetype>(word32(map, 0), map.size() - 4);
-    for (qsizetype at = 4; at + 8 <= 4 + size; at += 8) {
-        const auto id = qint32(word32(map, at));
-        const QString page = resolveMappedPath(stringAt(word32(map, at + 4)));
-        m_contextMap.append({id, page});
-    }
+    m_contextMap.reserve(size / 8);
+    for (qsizetype at = 4; at + 8 <= 4 + size; at += 8)
+        m_contextMap.append({qint32(word32(map, at)), word32(map, at + 4)});
 }
 
 QString ChmFile::stringAt(quint32 offset) const
@@ -487,11 +495,17 @@ QList<qint32> ChmFile::contextIds() const
     return ids;
 }
 
+// Resolved when asked: each page costs the reader a look-up per folder of its path, and a
+// damaged map may hold millions of entries.
 QString ChmFile::topicForContext(qint32 lContextId) const
 {
     for (const auto &entry : m_contextMap) {
-        if (entry.first == lContextId)
-            return entry.second;
+        if (entry.first != lContextId)
+            continue;
+        auto page = m_resolvedPages.constFind(entry.second);
+        if (page == m_resolvedPages.constEnd())
+            page = m_resolvedPages.insert(entry.second, resolveMappedPath(stringAt(entry.second)));
+        return *page;
     }
     return QString();
 }

@@ -121,7 +121,8 @@ private:
     QString m_contentsFile;
     quint32 m_languageId = 0;
     QByteArray m_strings;
-    QList<QPair<qint32, QString>> m_contextMap; // id and resolved page, in map order
+    QList<QPair<qint32, quint32>> m_contextMap; // id and offset of its page in #STRINGS
+    mutable QHash<quint32, QString> m_resolvedPages;
     QList<Topic> m_topics;
     std::vector<ContentsNode> m_contents;
     mutable QHash<QString, QString> m_textCache;
