@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <limits>
+
 namespace {
 
 const QLatin1String ProgramHeader("ZELK PART PROGRAM 1");
@@ -75,6 +77,15 @@ bool readNumber(const QString &text, double *value)
 
 bool writeFile(const QString &path, const QString &text, QString *ioError)
 {
+    // The save file follows a link and renames over its target: a FIFO or a device there
+    // would be replaced (or written to for ever), so only a regular file or none is written.
+    const BoundedFile::Result existing
+            = BoundedFile::check(path, std::numeric_limits<qint64>::max());
+    if (existing.status == BoundedFile::Status::NotRegular) {
+        if (ioError)
+            *ioError = QStringLiteral("%1 could not be written: %2").arg(path, existing.error);
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
         if (ioError)

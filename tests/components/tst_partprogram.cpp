@@ -24,6 +24,7 @@ private slots:
     void folderRules();
     void refusedFiles_data();
     void refusedFiles();
+    void saveLeavesSpecialFiles();
 };
 
 namespace {
@@ -294,6 +295,28 @@ void tst_PartProgram::refusedFiles()
             QVERIFY(part.readProgram(&why).isEmpty());
     }
     QVERIFY2(why.contains(reason) && why.contains(path), qPrintable(why));
+}
+
+// Saving never replaces a special file (a link to one included); the source is written and
+// the error names the program.
+void tst_PartProgram::saveLeavesSpecialFiles()
+{
+    QTemporaryDir dir;
+    const QString info = dir.filePath(QStringLiteral("partinfo.ini"));
+    writeFile(info, QStringLiteral("[Part]\nName=Gear\n"));
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(QFile::link(fifo, dir.filePath(QStringLiteral("Gear.exe"))));
+    PartProgram part;
+    QString why;
+    QVERIFY(part.load(info, &why));
+    QStringList faults;
+    QVERIFY(!part.save(QStringLiteral("PART \"Gear\"\nEND\n"), &faults, &why));
+    QVERIFY2(why.contains(part.programFile()) && why.contains(QLatin1String("not a regular file")),
+             qPrintable(why));
+    QVERIFY(readFile(part.sourceFile()).contains(QLatin1String("END")));
+    const QFileInfo after(fifo);
+    QVERIFY(after.exists() && !after.isFile());
 }
 
 QTEST_GUILESS_MAIN(tst_PartProgram)
