@@ -86,7 +86,7 @@ cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 ((build_only)) && exit 0
 
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 # Runs one harness and writes its one-line verdict to its folder.
@@ -116,8 +116,8 @@ run_one() {
     local input kind where
     input=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -1)
     kind=$(grep -m1 -o -E 'ERROR: (libFuzzer|AddressSanitizer|LeakSanitizer): [a-z-]+|runtime error: .*|out-of-memory|timeout after [0-9]+ seconds|deadly signal' "$log" || true)
-    # The first frame in the project's own sources.
-    where=$(grep -m1 -E '^ +#[0-9]+ .* in .* '"$root"'/(foundation|shell|components|tools|input|machine|teacher)/' "$log" \
+    # The first frame in the project's own sources (paths may be relative to the build folder).
+    where=$(grep -m1 -E '^ +#[0-9]+ 0x[0-9a-f]+ in .* [^ ]*(foundation|shell|components|tools|input|machine|teacher|tests)/[^ ]+:[0-9]+' "$log" \
       | sed -E 's/^ +#[0-9]+ 0x[0-9a-f]+ in //' || true)
     if [ -z "$where" ]; then
       where=$(grep -m1 -E 'runtime error' "$log" | sed 's/: runtime error.*//' || true)
