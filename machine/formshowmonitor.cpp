@@ -62,7 +62,10 @@ void FormShowMonitor::layoutControls()
 
 void FormShowMonitor::cmdOK_Click()
 {
-    const int row = lstMonitors->currentRow();
+    // Only a chosen entry counts: the list makes its first row current, without choosing it,
+    // as soon as it takes the focus.
+    const QList<QListWidgetItem *> chosen = lstMonitors->selectedItems();
+    const int row = chosen.isEmpty() ? -1 : lstMonitors->row(chosen.first());
     m_chosenKey = (gContextManager && row >= 0) ? gContextManager->MonitorKey(row + 1) : QString();
     accept();
 }

@@ -88,7 +88,8 @@ void tst_Monitors::requests_data()
     QTest::newRow("request 4") << 8 << QVariant(QVariantList{4}) << true;
     QTest::newRow("request 3") << 8 << QVariant(QVariantList{3}) << false;
     QTest::newRow("request without data") << 8 << QVariant() << false;
-    QTest::newRow("text instead of a code") << 8 << QVariant(QVariantList{QStringLiteral("x")}) << false;
+    QTest::newRow("text instead of a code")
+            << 8 << QVariant(QVariantList{QStringLiteral("x")}) << false;
     QTest::newRow("agent running") << 2 << QVariant(QVariantList{0}) << false;
     QTest::newRow("other event") << 5 << QVariant(QVariantList{4}) << false;
 }
@@ -127,19 +128,30 @@ void tst_Monitors::monitorListOkWithoutChoicePostsNothing()
     // Without a machine the list does not even open.
     modShowMonitor::ShowMonitor();
     gContextManager->StartContext(QStringLiteral("Ortavo\\Offline"));
+
+    // Worked as the operator does: the list shown and active, OK clicked without a choice, then
+    // a row clicked and OK.
+    const auto answer = [](FormShowMonitor &form, int iRow) {
+        QTimer::singleShot(0, &form, [&form, iRow] {
+            QVERIFY(QTest::qWaitForWindowActive(&form));
+            auto *list = form.findChild<QListWidget *>(QStringLiteral("lstMonitors"));
+            if (iRow >= 0) {
+                const QRect row = list->visualItemRect(list->item(iRow));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+            }
+            auto *ok = form.findChild<QPushButton *>(QStringLiteral("cmdOK"));
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        form.ShowMonitor();
+        if (form.isVisible())
+            form.reject();
+    };
     FormShowMonitor form;
-    QTimer::singleShot(0, &form, [&form] {
-        form.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
-    });
-    form.ShowMonitor();
+    answer(form, -1);
     QCOMPARE(form.ChosenKey(), QString());
 
     FormShowMonitor second;
-    QTimer::singleShot(0, &second, [&second] {
-        second.findChild<QListWidget *>(QStringLiteral("lstMonitors"))->setCurrentRow(1);
-        second.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
-    });
-    second.ShowMonitor();
+    answer(second, 1);
     QCOMPARE(second.ChosenKey(), QStringLiteral("Ortavo\\Offline\\Monitors\\PromptMonitor"));
     QVERIFY(m_fixture->boxes.isEmpty());
 }
@@ -148,9 +160,12 @@ void tst_Monitors::selectMachine_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("key");
-    QTest::newRow("on-line") << "cmdOnline" << "Ortavo\\Online";
-    QTest::newRow("off-line") << "cmdOffline" << "Ortavo\\Offline";
-    QTest::newRow("cancel") << "cmdCancel" << "";
+    QTest::newRow("on-line") << "cmdOnline"
+                             << "Ortavo\\Online";
+    QTest::newRow("off-line") << "cmdOffline"
+                              << "Ortavo\\Offline";
+    QTest::newRow("cancel") << "cmdCancel"
+                            << "";
 }
 
 void tst_Monitors::selectMachine()
@@ -158,9 +173,8 @@ void tst_Monitors::selectMachine()
     QFETCH(QString, button);
     QFETCH(QString, key);
     FormSelectMachine form;
-    QTimer::singleShot(0, &form, [&form, button] {
-        form.findChild<QPushButton *>(button)->click();
-    });
+    QTimer::singleShot(
+            0, &form, [&form, button] { form.findChild<QPushButton *>(button)->click(); });
     QCOMPARE(form.SelectMachine(ShellFixture::text(42172)), key);
     QCOMPARE(form.windowTitle(), ShellFixture::text(42210));
 }
