@@ -79,6 +79,10 @@ StatusBar::StatusBar(QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
+    // The help line takes the room the time leaves and elides what does not fit; a long tip
+    // must not push the time off the bar.
+    pnlHelpLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    pnlHelpLine->installEventFilter(this);
     layout->addWidget(pnlHelpLine, 1);
     layout->addWidget(pnlTime);
 
@@ -93,13 +97,23 @@ StatusBar::StatusBar(QWidget *parent)
 
 void StatusBar::SetHelpLine(const QString &sText)
 {
-    pnlHelpLine->setText(sText);
+    m_helpLine = sText;
+    showHelpLine();
     updateAccessibleNames();
 }
 
 QString StatusBar::HelpLine() const
 {
-    return pnlHelpLine->text();
+    return m_helpLine;
+}
+
+void StatusBar::showHelpLine()
+{
+    const int room = pnlHelpLine->contentsRect().width() - std::max(0, pnlHelpLine->indent())
+                     - 2 * pnlHelpLine->margin();
+    const QString shown = pnlHelpLine->fontMetrics().elidedText(m_helpLine, Qt::ElideRight, room);
+    pnlHelpLine->setText(shown);
+    pnlHelpLine->setToolTip(shown == m_helpLine ? QString() : m_helpLine);
 }
 
 void StatusBar::refreshTime()
@@ -110,11 +124,10 @@ void StatusBar::refreshTime()
 
 void StatusBar::updateAccessibleNames()
 {
-    pnlHelpLine->setAccessibleName(pnlHelpLine->text());
+    pnlHelpLine->setAccessibleName(m_helpLine);
     pnlTime->setAccessibleName(pnlTime->text());
-    setAccessibleName(pnlHelpLine->text().isEmpty()
-                              ? pnlTime->text()
-                              : pnlHelpLine->text() + QLatin1String(" - ") + pnlTime->text());
+    setAccessibleName(m_helpLine.isEmpty() ? pnlTime->text()
+                                           : m_helpLine + QLatin1String(" - ") + pnlTime->text());
 }
 
 void StatusBar::fitToFont()
@@ -130,9 +143,18 @@ void StatusBar::fitToFont()
 
 void StatusBar::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         fitToFont();
+        showHelpLine();
+    }
     QWidget::changeEvent(event);
+}
+
+bool StatusBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == pnlHelpLine && event->type() == QEvent::Resize)
+        showHelpLine();
+    return QWidget::eventFilter(watched, event);
 }
 
 void StatusBar::mouseMoveEvent(QMouseEvent *event)
@@ -146,5 +168,6 @@ void StatusBar::mouseMoveEvent(QMouseEvent *event)
         emit helpTip(tipText(TipTime));
     else
         emit helpTip(tipText(TipBeyond));
-    QWidget::mouseMoveEvent(event);
+    // Taken here: passed on, the window's background would clear the tip before it shows.
+    event->accept();
 }

@@ -23,14 +23,17 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     void refreshTime();
+    void showHelpLine();
     void updateAccessibleNames();
     void fitToFont();
 
     QLabel *pnlHelpLine;
     QLabel *pnlTime;
     QTimer *tmrTimeDate;
+    QString m_helpLine;
 };

@@ -3,9 +3,11 @@
 #include "modstartup.h"
 #include "shellerror.h"
 #include "shellfixture.h"
+#include "statusbar.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -26,6 +28,7 @@ private slots:
     void hardTerminateEndsWithoutQuestion();
     void unknownWordsAndErrors();
     void aboutOpensAndCloses();
+    void statusBarTipsInTheWindow();
 
 private:
     void record(const QString &word);
@@ -132,7 +135,8 @@ void tst_FormMain::unknownWordsAndErrors()
 {
     record(QStringLiteral("AFTER"));
     gFormMain->SetCommand(QStringLiteral("FAILS"), [](const QString &) -> bool {
-        throw ShellError(5002, QStringLiteral("RegEntry.SetValue"), QStringLiteral("Unable to set: X"));
+        throw ShellError(
+                5002, QStringLiteral("RegEntry.SetValue"), QStringLiteral("Unable to set: X"));
     });
     QVERIFY(!gFormMain->HasCommand(QStringLiteral("SHOWTOPX")));
     gFormMain->PostCommand(QStringLiteral("SHOWTOPX"));
@@ -163,6 +167,26 @@ void tst_FormMain::aboutOpensAndCloses()
     gFormMain->PostCommand(QStringLiteral("AFTER"));
     QTRY_COMPARE(m_ran, QStringList{"AFTER"});
     QVERIFY(sawAbout);
+}
+
+void tst_FormMain::statusBarTipsInTheWindow()
+{
+    // The pointer moved over the status bar of the running window, as the operator moves it.
+    QVERIFY(QTest::qWaitForWindowActive(gFormMain));
+    auto *bar = gFormMain->findChild<StatusBar *>();
+    auto *time = bar->findChild<QLabel *>(QStringLiteral("pnlTime"));
+    const int y = bar->height() / 2;
+    const QList<QPair<QPoint, qint32>> moves = {{QPoint(20, y), 42115},
+                                                {QPoint(time->geometry().center().x(), y), 42119},
+                                                {QPoint(40, y), 42115}};
+    for (const auto &[at, id] : moves) {
+        QTest::mouseMove(gFormMain, bar->mapTo(gFormMain, at));
+        QTRY_COMPARE(bar->HelpLine(), ShellFixture::text(id));
+    }
+    // The window's background still clears the line.
+    QTest::mouseMove(gFormMain,
+                     QPoint(gFormMain->width() / 3, gFormMain->height() - bar->height() - 3));
+    QTRY_COMPARE(bar->HelpLine(), QString());
 }
 
 QTEST_MAIN(tst_FormMain)
