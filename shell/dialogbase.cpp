@@ -2,15 +2,40 @@
 
 #include "modstartup.h"
 #include "modstringres.h"
-#include "shellerror.h"
 #include "modutilities.h"
+#include "shellerror.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace {
+
+// Rows as high as the dialog's command buttons, so that a finger hits the one it means.
+class TouchRowDelegate : public QStyledItemDelegate
+{
+public:
+    TouchRowDelegate(int iRowHeight, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_rowHeight(iRowHeight)
+    {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), m_rowHeight));
+        return size;
+    }
+
+private:
+    int m_rowHeight;
+};
+
 std::function<void(QWidget *, qint32)> &helpHandler()
 {
     static std::function<void(QWidget *, qint32)> handler;
@@ -64,6 +89,9 @@ void DialogBase::load()
     }
     m_screenRes.SetAllCommands(this);
     m_screenRes.SetAllLabels(this);
+    const int rowHeight = px(m_screenRes.CmdButtonHeight());
+    for (QAbstractItemView *view : findChildren<QAbstractItemView *>())
+        view->setItemDelegate(new TouchRowDelegate(rowHeight, view));
     layoutControls();
     modUtilities::CenterForm(this);
 }

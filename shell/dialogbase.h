@@ -10,8 +10,8 @@
 class QAbstractButton;
 
 // The common ground of every dialog: on load, in this order, the user-interface font, the
-// captions from string ids, the touch scaling of buttons and labels, the dialog's own layout,
-// centring on the screen and the help context id. F1 opens the dialog's help topic.
+// captions from string ids, the touch scaling of buttons, labels and list rows, the dialog's own
+// layout, centring on the screen and the help context id. F1 opens the dialog's help topic.
 class DialogBase : public QDialog
 {
     Q_OBJECT

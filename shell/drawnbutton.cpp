@@ -8,6 +8,7 @@
 #include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <QTouchEvent>
 
 #include <cmath>
@@ -170,6 +171,44 @@ bool DrawnButton::CaptionFits(const QFont &font, const QString &sCaption, int iW
     return block.width() <= room && block.height() <= iLines * fm.lineSpacing() + 1;
 }
 
+QStringList
+DrawnButton::CaptionLines(const QFont &font, const QString &sCaption, int iWidth, int iLines)
+{
+    const QFontMetrics fm(font);
+    const int room = std::max(1, iWidth - 4); // inside the 3D border
+    QString text = CaptionText(sCaption);
+    text.replace(u'\n', QChar::LineSeparator);
+
+    QStringList wrapped;
+    QTextLayout layout(text, font);
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(room);
+        wrapped << text.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+
+    const QChar ellipsis(0x2026);
+    const bool cut = wrapped.size() > iLines;
+    if (cut)
+        wrapped = wrapped.mid(0, iLines - 1) << wrapped.mid(iLines - 1).join(QString());
+    QStringList lines;
+    for (qsizetype i = 0; i < wrapped.size(); ++i) {
+        QString line = wrapped[i];
+        line.replace(QChar::LineSeparator, u' ');
+        line = line.trimmed();
+        if (cut && i == wrapped.size() - 1 && !line.endsWith(ellipsis))
+            line = fm.elidedText(line + ellipsis, Qt::ElideRight, room);
+        else
+            line = fm.elidedText(line, Qt::ElideRight, room);
+        lines << line;
+    }
+    return lines;
+}
+
 void DrawnButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -214,7 +253,11 @@ void DrawnButton::paintEvent(QPaintEvent *)
         }
     }
 
-    const QString caption = CaptionText(m_caption);
+    // Two lines under a picture, as many as the box holds without one; what does not fit ends
+    // in an ellipsis instead of running into the border.
+    const int lineSpacing = std::max(1, p.fontMetrics().lineSpacing());
+    const int lines = m_image.isNull() ? std::max(1, (h - CaptionBottomMargin) / lineSpacing) : 2;
+    const QString caption = CaptionLines(p.font(), m_caption, w, lines).join(u'\n');
     if (!caption.isEmpty()) {
         const int flags = Qt::AlignHCenter | Qt::TextWordWrap;
         const QRect block = p.fontMetrics().boundingRect(QRect(0, 0, w, 4 * h), flags, caption);

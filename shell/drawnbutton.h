@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QStringList>
 #include <QWidget>
 
 class QTouchEvent;
@@ -33,6 +34,10 @@ public:
     static QString CaptionText(const QString &sCaption);
     // Whether the caption fits a box iWidth pixels wide in at most iLines lines.
     static bool CaptionFits(const QFont &font, const QString &sCaption, int iWidth, int iLines);
+    // The caption's lines as a box iWidth pixels wide draws them: wrapped at words, at most
+    // iLines lines, and a line or word too long for the box elided.
+    static QStringList
+    CaptionLines(const QFont &font, const QString &sCaption, int iWidth, int iLines = 2);
 
 signals:
     // Button and Shift as the mouse reports them (1 left, 2 right, 4 middle; 1 Shift, 2 Ctrl,

@@ -22,6 +22,8 @@ private slots:
     void border_data();
     void border();
     void pictureAndCaption();
+    void longCaptionStaysInside_data();
+    void longCaptionStaysInside();
     void touchCancelReleasesOutside();
 };
 
@@ -211,6 +213,51 @@ void tst_ButtonDrawing::pictureAndCaption()
     QVERIFY(qAbs(left - (119 - right)) <= 2);
     QVERIFY(inkRows > button.fontMetrics().ascent()); // two lines, the text after NUL not drawn
     QVERIFY(!DrawnButton::CaptionText(button.Caption()).contains(QStringLiteral("hidden")));
+}
+
+void tst_ButtonDrawing::longCaptionStaysInside_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("a word wider than the button") << QStringLiteral("Measuringsettingsofallusers");
+    QTest::newRow("more than two lines")
+            << QStringLiteral("Tolerance schemes and feature default settings");
+    QTest::newRow("two lines fit") << QStringLiteral("Off-line\nMachine");
+}
+
+void tst_ButtonDrawing::longCaptionStaysInside()
+{
+    // A button as narrow as the toolbar's on a 640-pixel screen.
+    QFETCH(QString, caption);
+    DrawnButton button;
+    button.resize(80, 70);
+    QFont font = button.font();
+    font.setPointSize(8);
+    button.setFont(font);
+    QPalette pal = button.palette();
+    pal.setColor(QPalette::ButtonText, Qt::black);
+    pal.setColor(QPalette::Shadow, Qt::gray);
+    pal.setColor(QPalette::Dark, Qt::gray);
+    button.setPalette(pal);
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(qRgb(255, 0, 255));
+    button.SetFace(caption, picture, false);
+    const QImage image = button.grab().toImage();
+
+    // No ink on the left border or beside the right one, none above the two caption lines.
+    const int lineSpacing = button.fontMetrics().lineSpacing();
+    int top = image.height();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) >= 80)
+                continue;
+            top = qMin(top, y);
+            QVERIFY2(x > 2 && x < image.width() - 3,
+                     qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
+        }
+    }
+    QVERIFY(top < image.height());
+    QVERIFY2(top >= image.height() - 4 - 2 * lineSpacing, qPrintable(QString::number(top)));
+    QCOMPARE(button.accessibleName(), QString(caption).replace(u'\n', u' ')); // read out whole
 }
 
 void tst_ButtonDrawing::touchCancelReleasesOutside()
