@@ -1,5 +1,6 @@
 #include "formkeyboard.h"
 
+#include "modstringres.h"
 #include "modutilities.h"
 #include "touchkey.h"
 
@@ -15,6 +16,10 @@ constexpr qint32 IdShift = 40091;
 constexpr qint32 IdEnter = 40092;
 constexpr qint32 IdCancel = 40093;
 constexpr qint32 IdDelete = 40094;
+// Spoken names of the keys whose caption is a symbol.
+constexpr qint32 IdSpaceName = 40129;
+constexpr qint32 IdLeftName = 40130;
+constexpr qint32 IdRightName = 40131;
 
 // Layout in twips.
 constexpr double kLeft = 180; // X1, the left of row 1, the prompt and the text box
@@ -95,16 +100,17 @@ void FormKeyboard::addKey(const QString &sTag)
         case Command::Space:
             key->setText(QStringLiteral(" "));
             key->setLook(TouchKey::Look::Character);
+            key->setAccessibleName(modStringRes::GetResourceString(IdSpaceName));
             break;
         case Command::Left:
             key->setText(QStringLiteral("<-"));
+            key->setAccessibleName(modStringRes::GetResourceString(IdLeftName));
             break;
         case Command::Right:
             key->setText(QStringLiteral("->"));
+            key->setAccessibleName(modStringRes::GetResourceString(IdRightName));
             break;
         }
-        if (!key->text().isEmpty())
-            key->setAccessibleName(key->text());
     } else {
         key->setText(KeyboardEntry::CaptionOf(sTag));
         // Read as it is worked: "1 !", "q".

@@ -1,5 +1,6 @@
 #include "formkeypad.h"
 
+#include "modstringres.h"
 #include "modutilities.h"
 #include "touchkey.h"
 
@@ -16,6 +17,10 @@ constexpr qint32 IdEnter = 40078;
 constexpr qint32 IdClear = 40079;
 constexpr qint32 IdDelete = 40080;
 constexpr qint32 IdCancel = 40005;
+
+// Spoken names of the keys whose caption is a symbol.
+constexpr qint32 IdSignName = 40132;
+constexpr qint32 IdDecimalName = 40133;
 
 // Layout in twips.
 constexpr double kMargin = 120;     // around and between the keys
@@ -97,9 +102,11 @@ FormKeypad::FormKeypad(QWidget *parent, const QLocale &locale)
     cmdNine = m_digitKeys[9];
 
     cmdPeriod = makeKey(QStringLiteral("cmdPeriod"), m_entry.decimalSeparator());
+    cmdPeriod->setAccessibleName(modStringRes::GetResourceString(IdDecimalName));
     connect(cmdPeriod, &QPushButton::clicked, this, &FormKeypad::decimalPressed);
 
     cmdSign = makeKey(QStringLiteral("cmdSign"), QStringLiteral("+/-"));
+    cmdSign->setAccessibleName(modStringRes::GetResourceString(IdSignName));
     connect(cmdSign, &QPushButton::clicked, this, [this] {
         m_entry.pressSign();
         refresh();

@@ -1,5 +1,6 @@
 #include "frmmessagebox.h"
 
+#include "accessiblewindow.h"
 #include "modstringres.h"
 #include "shellerror.h"
 
@@ -175,6 +176,7 @@ frmMessageBox::frmMessageBox(QWidget *parent)
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmMessageBox"));
+    AccessibleWindow::SetRole(this, QAccessible::AlertMessage);
     QFont designFont = font();
     designFont.setPointSize(kDesignFontSize);
     setFont(designFont);

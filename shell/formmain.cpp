@@ -1,5 +1,6 @@
 #include "formmain.h"
 
+#include "accessiblewindow.h"
 #include "commands.h"
 #include "drawnbutton.h"
 #include "formshowmonitor.h"
@@ -41,6 +42,7 @@ FormMain::FormMain(QWidget *parent)
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("Zelk Set Up"));
+    AccessibleWindow::SetRole(this, QAccessible::Window);
     setMouseTracking(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xe6, 0xeb, 0xf0));

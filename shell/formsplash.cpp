@@ -1,5 +1,6 @@
 #include "formsplash.h"
 
+#include "accessiblewindow.h"
 #include "modstringres.h"
 #include "modutilities.h"
 #include "regentry.h"
@@ -53,6 +54,7 @@ FormSplash::FormSplash(QWidget *parent)
 {
     setObjectName(QStringLiteral("FormSplash"));
     setWindowTitle(QStringLiteral("Zelk Set Up"));
+    AccessibleWindow::SetRole(this, QAccessible::Window); // nothing to answer: not a dialog
     setAccessibleName(windowTitle());
     setFocusPolicy(Qt::StrongFocus);
 

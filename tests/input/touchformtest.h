@@ -52,7 +52,12 @@ inline bool openStrings(const QTemporaryDir &dir)
                   "40091\tShift\n"
                   "40092\tEnter\n"
                   "40093\tCancel\n"
-                  "40094\tDelete\n");
+                  "40094\tDelete\n"
+                  "40129\tSpace\n"
+                  "40130\tLeft\n"
+                  "40131\tRight\n"
+                  "40132\tChange sign\n"
+                  "40133\tDecimal separator\n");
     strings.close();
     modStringRes::SetProgramFolder(dir.path());
     modStringRes::InitResourceStrings();

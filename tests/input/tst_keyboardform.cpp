@@ -229,6 +229,9 @@ void tst_KeyboardForm::captions()
     QCOMPARE(key(keyboard, "SHIFT", true)->text(), QStringLiteral("Shift"));
     QCOMPARE(key(keyboard, "SHIFT")->accessibleName(), QStringLiteral("Shift"));
     QCOMPARE(key(keyboard, "7&")->accessibleName(), QStringLiteral("7 &"));
+    QCOMPARE(key(keyboard, "SPACE")->accessibleName(), QStringLiteral("Space"));
+    QCOMPARE(key(keyboard, "LEFT")->accessibleName(), QStringLiteral("Left"));
+    QCOMPARE(key(keyboard, "RIGHT")->accessibleName(), QStringLiteral("Right"));
     QVERIFY(key(keyboard, "ENTER")->isDefault());
     QVERIFY(!key(keyboard, "CANCEL")->isDefault());
 }

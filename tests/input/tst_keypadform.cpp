@@ -236,7 +236,13 @@ void tst_KeypadForm::captionsAndNames()
         TouchKey *k = key(keypad, name);
         QVERIFY2(k, qPrintable(name));
         QCOMPARE(k->text(), caption);
-        QCOMPARE(k->accessibleName(), caption);
+        // Symbols are spoken as what they do.
+        if (name == QLatin1String("cmdSign"))
+            QCOMPARE(k->accessibleName(), QStringLiteral("Change sign"));
+        else if (name == QLatin1String("cmdPeriod"))
+            QCOMPARE(k->accessibleName(), QStringLiteral("Decimal separator"));
+        else
+            QCOMPARE(k->accessibleName(), caption);
         QVERIFY(k->testAttribute(Qt::WA_AcceptTouchEvents));
         QVERIFY(!k->isDefault());
     }
