@@ -3,10 +3,10 @@
 #include "automation.h"
 #include "contextmanager.h"
 #include "modglobals.h"
-#include "modutilities.h"
 #include "modmessagebox.h"
 #include "modstartup.h"
 #include "modstringres.h"
+#include "modutilities.h"
 #include "regentry.h"
 #include "shellerror.h"
 #include "teachercallback.h"
@@ -154,11 +154,12 @@ bool TeacherManager::StartTeacher()
         if (!m_teacher) {
             m_teacher.reset(Automation::CreateObject(m_teacherProgID));
             QObject *context = gContextManager ? gContextManager->CurrentContext() : nullptr;
-            const bool ok = Automation::CallByName(m_teacher.get(),
-                                                   "Initialize",
-                                                   {QVariant::fromValue(context),
-                                                    QVariant::fromValue<QObject *>(m_callback.get())})
-                                    .toBool();
+            const bool ok
+                    = Automation::CallByName(m_teacher.get(),
+                                             "Initialize",
+                                             {QVariant::fromValue(context),
+                                              QVariant::fromValue<QObject *>(m_callback.get())})
+                              .toBool();
             if (!ok) {
                 notice(42409, 16);
                 m_teacher.reset();
@@ -216,7 +217,10 @@ bool TeacherManager::ShowTeacher()
             Automation::CallByName(m_teacher.get(), "TeacherShow");
             return true;
         }
-        notice(42176);
+        // Closed by the operator, the teacher opens again with the next machine start: a ready
+        // machine must not be called not ready.
+        const bool machineReady = gContextManager && gContextManager->MachineActive();
+        notice(!m_teacher && machineReady ? 42619 : 42176);
     } catch (...) {
     }
     return false;

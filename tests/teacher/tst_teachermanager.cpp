@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
 
 #include <memory>
 
@@ -28,6 +30,7 @@ private slots:
     void languageOfQuickTeachPart();
     void inactiveMachineIsRefusedAfterWaiting();
     void showWithoutTeacher();
+    void showAfterTeacherClosed();
     void callbacks();
     void closeTeacherEnds();
 
@@ -90,10 +93,14 @@ void tst_TeacherManager::opensInLastMode_data()
 {
     QTest::addColumn<QString>("lastMode");
     QTest::addColumn<QString>("title");
-    QTest::newRow("Program") << "Program" << "Program";
-    QTest::newRow("Run") << "Run" << "Run";
-    QTest::newRow("empty") << "" << "Measure";
-    QTest::newRow("program in lower case") << "program" << "Measure";
+    QTest::newRow("Program") << "Program"
+                             << "Program";
+    QTest::newRow("Run") << "Run"
+                         << "Run";
+    QTest::newRow("empty") << ""
+                           << "Measure";
+    QTest::newRow("program in lower case") << "program"
+                                           << "Measure";
 }
 
 void tst_TeacherManager::opensInLastMode()
@@ -103,13 +110,15 @@ void tst_TeacherManager::opensInLastMode()
     RegEntry reg;
     reg.OpenKey(QStringLiteral("Ortavo\\Settings"));
     reg.SetString(QStringLiteral("LastMode"), lastMode);
-    writeQuickTeachInfo(QStringLiteral("[Part]\nName=QuickTeach\nLanguage=") + gTeacherManager->PartProjectLanguage() + u'\n');
+    writeQuickTeachInfo(QStringLiteral("[Part]\nName=QuickTeach\nLanguage=")
+                        + gTeacherManager->PartProjectLanguage() + u'\n');
     startReadyMachine();
     gTeacherManager->AutoTeach();
     QVERIFY2(m_fixture->boxes.isEmpty(), qPrintable(m_fixture->boxes.value(0).text));
     QVERIFY(gTeacherManager->TeacherActive());
     QTRY_VERIFY(teacherWindow());
-    QVERIFY2(teacherWindow()->windowTitle().contains(title), qPrintable(teacherWindow()->windowTitle()));
+    QVERIFY2(teacherWindow()->windowTitle().contains(title),
+             qPrintable(teacherWindow()->windowTitle()));
     // A second automatic start only shows the teacher that runs.
     gTeacherManager->AutoTeach();
     QVERIFY(m_fixture->boxes.isEmpty());
@@ -163,6 +172,24 @@ void tst_TeacherManager::showWithoutTeacher()
     QVERIFY(!gTeacherManager->ShowTeacher());
     QCOMPARE(m_fixture->boxes.size(), 1);
     QCOMPARE(m_fixture->boxes[0].text, ShellFixture::text(42176));
+}
+
+void tst_TeacherManager::showAfterTeacherClosed()
+{
+    // Closed from its own window while the machine stays ready: the machine is not to blame,
+    // and the operator learns how the mode opens again.
+    startReadyMachine();
+    gTeacherManager->AutoTeach();
+    QTRY_VERIFY(teacherWindow());
+    auto *close = teacherWindow()->findChild<QPushButton *>(QStringLiteral("cmdClose"));
+    QVERIFY(close);
+    QTimer::singleShot(0, close, [close] { close->click(); });
+    QTRY_VERIFY(!gTeacherManager->TeacherActive());
+    QVERIFY(gContextManager->MachineActive());
+    QVERIFY(!gTeacherManager->ShowTeacher());
+    QCOMPARE(m_fixture->boxes.size(), 1);
+    QCOMPARE(m_fixture->boxes[0].text, ShellFixture::text(42619));
+    QCOMPARE(m_fixture->boxes[0].title, ShellFixture::text(42050));
 }
 
 void tst_TeacherManager::callbacks()
