@@ -1,8 +1,9 @@
 // Part programs: the source (.pgm) as the teacher checks and compiles it, and the compiled
-// program (.exe) as the teacher and the context server read it.
+// program (.exe) as the teacher and the context server read it and the teacher runs it.
 
 #include "fuzzsupport.h"
 #include "partprogram.h"
+#include "partrun.h"
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -15,7 +16,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
 
     QString why;
-    PartProgram::parseProgram(text, &why);
+    const QList<PartStep> read = PartProgram::parseProgram(text, &why);
+    if (!read.isEmpty()) {
+        PartRun run(read, 1);
+        for (qsizetype i = 0; i < run.stepCount(); ++i) {
+            run.probePoints(i);
+            run.execute(i);
+        }
+        for (const ReportRow &row : run.rows())
+            row.outOfTolerance();
+        run.report({QStringLiteral("P"), {}, {}, {}, {}, QDateTime(QDate(2026, 1, 2), QTime())});
+    }
 
     // Whatever compiles must read back as the same steps.
     QStringList faults;
