@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
@@ -212,7 +213,12 @@ void ScreenScale::apply(QWidget *window) const
     setPointSize(window, labelFontSize());
     const QList<QWidget *> children = window->findChildren<QWidget *>();
     for (QWidget *w : children) {
-        if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
+        if (qobject_cast<QLabel *>(w)) {
+            // A label with a style sheet of its own no longer takes the window's font; one
+            // without a size of its own is given it here.
+            if (!(w->font().resolveMask() & QFont::SizeResolved))
+                setPointSize(w, labelFontSize());
+        } else if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
             w->setMinimumHeight(rowHeight());
         } else if (auto *button = qobject_cast<QPushButton *>(w)) {
             setPointSize(button, buttonFontSize());

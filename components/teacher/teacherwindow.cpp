@@ -10,6 +10,7 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -17,6 +18,8 @@
 #include <QSaveFile>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -113,6 +116,13 @@ TeacherWindow::TeacherWindow(const TeacherSession &session, QWidget *parent)
     layout->addWidget(lblMessage);
     layout->addLayout(bottom);
     scale.apply(this);
+    // The chosen mode is drawn in bold; its button is wide enough for that too.
+    for (QAbstractButton *button : m_modes->buttons()) {
+        QFont bold = button->font();
+        bold.setBold(true);
+        const int needed = QFontMetrics(bold).horizontalAdvance(button->text()) + scale.pixels(16);
+        button->setMinimumWidth(std::max(button->minimumWidth(), needed));
+    }
     scale.place(this, scale.windowSize(QSize(860, 640)));
 
     connect(m_modes, &QButtonGroup::idClicked, this, [this](int id) { setMode(Mode(id)); });

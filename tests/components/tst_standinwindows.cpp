@@ -103,6 +103,9 @@ void tst_StandInWindows::init()
                         {QStringLiteral("Ortavo\\Offline"), QStringLiteral("Ortavo\\User")})
                         .value<QObject *>();
     QVERIFY(m_context);
+    // As the shell starts a context: large-format monitors, sized for a touch screen.
+    Automation::SetIndexed(m_context, "SessionProperty", QStringLiteral("LARGEFORMAT"), true);
+    Automation::SetIndexed(m_context, "SessionProperty", QStringLiteral("TOUCHSCREEN"), true);
     Automation::CallByName(
             m_context,
             "MonitorAttach",
@@ -281,6 +284,18 @@ void tst_StandInWindows::controlsGrowWithTheScreen()
         auto *button = teacher->findChild<QPushButton *>(QLatin1String(name));
         QVERIFY2(button->height() >= buttonHeight(), name);
         QCOMPARE(QFontInfo(button->font()).pointSize(), buttonFontSize());
+    }
+    // The chosen mode's caption is bold and still fits its button.
+    auto *mode = teacher->findChild<QPushButton *>(QStringLiteral("cmdMeasureMode"));
+    QVERIFY(mode->isChecked());
+    QFont bold = mode->font();
+    bold.setBold(true);
+    QVERIFY(QFontMetrics(bold).horizontalAdvance(mode->text()) < mode->width() - 8);
+    // Labels grow too, the ones with a style sheet of their own included.
+    const int labelSize = screenWidth() <= 800 ? 10 : 12;
+    for (const char *name : {"lblMachine", "lblMessage"}) {
+        auto *label = teacher->findChild<QLabel *>(QLatin1String(name));
+        QVERIFY2(QFontInfo(label->font()).pointSize() >= labelSize, name);
     }
     // The window takes the room a 1024 x 768 screen gives it, scaled, as far as there is room.
     const ShellBars bars = shellBars();
