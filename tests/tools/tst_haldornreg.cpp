@@ -10,6 +10,7 @@
 #include <memory>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace RegFileTest;
 
@@ -419,10 +420,18 @@ void tst_HaldornReg::specialFilesRefused()
     QFETCH(QString, kind);
     QFETCH(QString, role);
     const QString special = path(QStringLiteral("special"));
-    if (kind == QLatin1String("fifo"))
+    bool viaLink = false;
+    if (kind == QLatin1String("fifo")) {
         QCOMPARE(::mkfifo(QFile::encodeName(special).constData(), 0600), 0);
-    else
+    } else if (::mknod(QFile::encodeName(special).constData(), S_IFCHR | 0600, makedev(1, 5))
+               != 0) {
+        // Without the right to make a device node, link to the system's: harmless to read from,
+        // but an export that wrongly followed the link would replace /dev/zero itself.
+        if (role == QLatin1String("export"))
+            QSKIP("making a device node needs root");
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), special));
+        viaLink = true;
+    }
     QCOMPARE(run({"add", "HKLM\\Test", "--value", "v", "--data", "1"}).exitCode, 0);
 
     Run r;
@@ -436,7 +445,7 @@ void tst_HaldornReg::specialFilesRefused()
     QVERIFY2(r.err.contains(QLatin1String("not a regular file")), qPrintable(r.err));
     const QFileInfo after(special);
     QVERIFY(after.exists() && !after.isFile());
-    QCOMPARE(after.isSymLink(), kind == QLatin1String("device"));
+    QCOMPARE(after.isSymLink(), viaLink);
 }
 
 // A REGEDIT4 file written in Windows-1252: every key query lists opens, and the export holds it.
