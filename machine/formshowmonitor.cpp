@@ -32,6 +32,9 @@ FormShowMonitor::FormShowMonitor(QWidget *parent)
         reject();
     });
     load();
+    // The list would make its first row current when it takes the focus, which looks chosen
+    // although OK would show nothing; the default button takes the focus instead.
+    cmdOK->setFocus();
 }
 
 void FormShowMonitor::loadTexts()

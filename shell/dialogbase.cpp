@@ -90,8 +90,13 @@ void DialogBase::load()
     m_screenRes.SetAllCommands(this);
     m_screenRes.SetAllLabels(this);
     const int rowHeight = px(m_screenRes.CmdButtonHeight());
-    for (QAbstractItemView *view : findChildren<QAbstractItemView *>())
+    for (QAbstractItemView *view : findChildren<QAbstractItemView *>()) {
         view->setItemDelegate(new TouchRowDelegate(rowHeight, view));
+        // Entries are read at the distance of the buttons beside them, so in the buttons' size.
+        QFont font = view->font();
+        font.setPointSize(m_screenRes.CmdButtonFontSize());
+        view->setFont(font);
+    }
     layoutControls();
     modUtilities::CenterForm(this);
 }

@@ -135,6 +135,8 @@ void tst_Monitors::monitorListOkWithoutChoicePostsNothing()
         QTimer::singleShot(0, &form, [&form, iRow] {
             QVERIFY(QTest::qWaitForWindowActive(&form));
             auto *list = form.findChild<QListWidget *>(QStringLiteral("lstMonitors"));
+            // Nothing looks chosen before the operator chooses.
+            QCOMPARE(list->currentRow(), -1);
             if (iRow >= 0) {
                 const QRect row = list->visualItemRect(list->item(iRow));
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
