@@ -3,6 +3,7 @@
 #include "modstringres.h"
 #include "regentry.h"
 #include "shellerror.h"
+#include "touchrows.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -127,26 +128,6 @@ QIcon glyphIcon(Glyph glyph, int size)
     p.end();
     return QIcon(pixmap);
 }
-
-// Rows of the contents and the results tall enough to be hit with a finger.
-class TouchRowDelegate : public QStyledItemDelegate
-{
-public:
-    TouchRowDelegate(int minimumHeight, QObject *parent)
-        : QStyledItemDelegate(parent)
-        , m_minimumHeight(minimumHeight)
-    {}
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(std::max(size.height() + 12, m_minimumHeight));
-        return size;
-    }
-
-private:
-    int m_minimumHeight;
-};
 
 // The value the whole shell reads before opening the on-screen keyboard; a store that cannot
 // be read means no touch screen.
@@ -525,9 +506,9 @@ void HelpViewer::applyTouchSizes(const QScreen *screen)
     m_contentsTree->setIndentation(std::max(24, metrics.height() + 4));
     m_contentsTree->setUniformRowHeights(true);
     delete m_contentsTree->itemDelegate();
-    m_contentsTree->setItemDelegate(new TouchRowDelegate(row, m_contentsTree));
+    TouchRows::apply(m_contentsTree, row);
     delete m_results->itemDelegate();
-    m_results->setItemDelegate(new TouchRowDelegate(row, m_results));
+    TouchRows::apply(m_results, row);
     m_results->setUniformItemSizes(true);
 }
 

@@ -1,8 +1,8 @@
 #include "frmmessagebox.h"
 
-#include "accessiblewindow.h"
 #include "modstringres.h"
 #include "shellerror.h"
+#include "windowrole.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -176,7 +176,7 @@ frmMessageBox::frmMessageBox(QWidget *parent)
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmMessageBox"));
-    AccessibleWindow::SetRole(this, QAccessible::AlertMessage);
+    WindowRole::set(this, QAccessible::AlertMessage);
     QFont designFont = font();
     designFont.setPointSize(kDesignFontSize);
     setFont(designFont);

@@ -4,6 +4,7 @@
 #include "modstringres.h"
 #include "modutilities.h"
 #include "shellerror.h"
+#include "touchrows.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -15,26 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-// Rows as high as the dialog's command buttons, so that a finger hits the one it means.
-class TouchRowDelegate : public QStyledItemDelegate
-{
-public:
-    TouchRowDelegate(int iRowHeight, QObject *parent)
-        : QStyledItemDelegate(parent)
-        , m_rowHeight(iRowHeight)
-    {}
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(std::max(size.height(), m_rowHeight));
-        return size;
-    }
-
-private:
-    int m_rowHeight;
-};
 
 std::function<void(QWidget *, qint32)> &helpHandler()
 {
@@ -91,7 +72,7 @@ void DialogBase::load()
     m_screenRes.SetAllLabels(this);
     const int rowHeight = px(m_screenRes.CmdButtonHeight());
     for (QAbstractItemView *view : findChildren<QAbstractItemView *>()) {
-        view->setItemDelegate(new TouchRowDelegate(rowHeight, view));
+        TouchRows::apply(view, rowHeight);
         // Entries are read at the distance of the buttons beside them, so in the buttons' size.
         QFont font = view->font();
         font.setPointSize(m_screenRes.CmdButtonFontSize());

@@ -1,6 +1,5 @@
 #include "formmain.h"
 
-#include "accessiblewindow.h"
 #include "commands.h"
 #include "drawnbutton.h"
 #include "formshowmonitor.h"
@@ -19,6 +18,7 @@
 #include "sidebarmenus.h"
 #include "statusbar.h"
 #include "statuspanel.h"
+#include "windowrole.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -42,7 +42,7 @@ FormMain::FormMain(QWidget *parent)
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("Zelk Set Up"));
-    AccessibleWindow::SetRole(this, QAccessible::Window);
+    WindowRole::set(this, QAccessible::Window);
     setMouseTracking(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xe6, 0xeb, 0xf0));

@@ -1,11 +1,11 @@
 #include "formsplash.h"
 
-#include "accessiblewindow.h"
 #include "modstringres.h"
 #include "modutilities.h"
 #include "regentry.h"
 #include "screenres.h"
 #include "splashfile.h"
+#include "windowrole.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -54,7 +54,7 @@ FormSplash::FormSplash(QWidget *parent)
 {
     setObjectName(QStringLiteral("FormSplash"));
     setWindowTitle(QStringLiteral("Zelk Set Up"));
-    AccessibleWindow::SetRole(this, QAccessible::Window); // nothing to answer: not a dialog
+    WindowRole::set(this, QAccessible::Window); // nothing to answer: not a dialog
     setAccessibleName(windowTitle());
     setFocusPolicy(Qt::StrongFocus);
 

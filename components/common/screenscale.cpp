@@ -1,5 +1,7 @@
 #include "screenscale.h"
 
+#include "touchrows.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -35,55 +37,6 @@ constexpr int Gap = 4;
 double roundEven(double value)
 {
     return std::nearbyint(value);
-}
-
-// Rows at least a finger high; in a list, text that is too long for the row ends in "…"
-// instead of running past the edge.
-class TouchRowDelegate : public QStyledItemDelegate
-{
-public:
-    TouchRowDelegate(int height, QAbstractItemView *view)
-        : QStyledItemDelegate(view)
-        , m_height(height)
-        , m_view(view)
-    {}
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QSize hint = QStyledItemDelegate::sizeHint(option, index);
-        hint.setHeight(std::max(hint.height(), m_height));
-        if (qobject_cast<QListView *>(m_view))
-            hint.setWidth(std::min(hint.width(), std::max(1, m_view->viewport()->width())));
-        return hint;
-    }
-
-    void paint(QPainter *painter,
-               const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem opt = option;
-        if (qobject_cast<QListView *>(m_view))
-            opt.rect.setRight(std::min(opt.rect.right(), m_view->viewport()->width() - 1));
-        QStyledItemDelegate::paint(painter, opt, index);
-    }
-
-private:
-    int m_height;
-    QAbstractItemView *m_view;
-};
-
-void touchRows(QAbstractItemView *view, int height)
-{
-    view->setItemDelegate(new TouchRowDelegate(height, view));
-    view->setTextElideMode(Qt::ElideRight);
-    if (auto *table = qobject_cast<QTableView *>(view)) {
-        table->verticalHeader()->setMinimumSectionSize(height);
-        table->verticalHeader()->setDefaultSectionSize(height);
-    }
-    if (auto *list = qobject_cast<QListView *>(view)) {
-        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        list->setResizeMode(QListView::Adjust);
-    }
 }
 
 void setPointSize(QWidget *w, int size)
@@ -229,7 +182,7 @@ void ScreenScale::apply(QWidget *window) const
             // A long entry is cut with "…" rather than widen the window past the screen.
             combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
             combo->setMinimumContentsLength(12);
-            touchRows(combo->view(), rowHeight());
+            TouchRows::apply(combo->view(), rowHeight());
         } else if (qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w)) {
             // The box around an entry field sizes it; the field inside is left alone.
             if (!qobject_cast<QComboBox *>(w->parentWidget())
@@ -239,7 +192,7 @@ void ScreenScale::apply(QWidget *window) const
         } else if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
             if (!qobject_cast<QComboBox *>(view->parentWidget())
                 && !view->inherits("QComboBoxListView")) {
-                touchRows(view, rowHeight());
+                TouchRows::apply(view, rowHeight());
             }
         }
     }
