@@ -1,5 +1,6 @@
 #include "modstartup.h"
 
+#include "automation.h"
 #include "contextmanager.h"
 #include "dialogbase.h"
 #include "formkeyboard.h"
@@ -14,7 +15,6 @@
 #include "screenres.h"
 #include "shellerror.h"
 #include "teachermanager.h"
-#include "automation.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -81,7 +81,8 @@ void PumpEvents(int iMilliseconds)
 void ReportError(const ShellError &error)
 {
     try {
-        modMessageBox::ShowMessage(error.description(), 0, QStringLiteral("Error at: ") + error.source());
+        modMessageBox::ShowMessage(
+                error.description(), 0, QStringLiteral("Error at: ") + error.source());
     } catch (...) {
     }
 }
@@ -91,6 +92,7 @@ int Main()
     if (!storeUsable())
         return 2;
     modMessageBox::SetMessageBoxTouch(true);
+    delete gScreenRes;
     gScreenRes = new ScreenRes;
     try {
         gScreenRes->Initialize(ScreenRes::ScreenWidthTwips(), ScreenRes::TwipsPerPixel());
@@ -104,13 +106,19 @@ int Main()
         FormSplash splash;
         splash.exec();
     }
+    const auto releaseScaling = [] {
+        delete gScreenRes;
+        gScreenRes = nullptr;
+    };
     if (!StartShell()) {
         EndShell();
+        releaseScaling();
         return 1;
     }
     g_mainLoopRunning = true;
     const int status = QApplication::exec();
     g_mainLoopRunning = false;
+    releaseScaling();
     return status;
 }
 
@@ -147,6 +155,9 @@ bool StartShell()
             return false;
 
         reg.OpenKey(QStringLiteral("Ortavo\\Settings"));
+        // A second start in the same process replaces the object; the first is released.
+        delete gPartProjectManager;
+        gPartProjectManager = nullptr;
         gPartProjectManager = Automation::CreateObject(
                 reg.GetString(QStringLiteral("PartProjectManagerProgID")));
 

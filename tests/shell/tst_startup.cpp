@@ -9,6 +9,7 @@
 #include "teachermanager.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 
 #include <memory>
 
@@ -22,6 +23,7 @@ private slots:
     void startsAndEnds_data();
     void startsAndEnds();
     void inspectionDefaultsRebuilt();
+    void partProjectManagerReleasedOnRestart();
     void refusedStarts_data();
     void refusedStarts();
     void reportErrorTitle();
@@ -66,7 +68,8 @@ void tst_Startup::startsAndEnds()
     QCOMPARE(modStringRes::ResourceLanguage(), modStringRes::LanguageCode(language));
     QVERIFY(gContextManager && gContextManager->ContextServer());
     QCOMPARE(gContextManager->CurrentUser(), QStringLiteral("Ortavo\\User"));
-    QCOMPARE(Automation::GetProperty(gContextManager->ContextServer(), "Language").toInt(), language);
+    QCOMPARE(Automation::GetProperty(gContextManager->ContextServer(), "Language").toInt(),
+             language);
     QVERIFY(gTeacherManager && gTeacherManager->Callback());
     QVERIFY(gPartProjectManager);
     QVERIFY(gFormMain);
@@ -84,6 +87,17 @@ void tst_Startup::startsAndEnds()
     modStartup::EndShell(); // a second time: only the pause
     QVERIFY(timer.elapsed() >= 1000);
     QVERIFY(m_fixture->boxes.isEmpty());
+}
+
+void tst_Startup::partProjectManagerReleasedOnRestart()
+{
+    QVERIFY(modStartup::StartShell());
+    const QPointer<QObject> first(gPartProjectManager);
+    QVERIFY(first);
+    modStartup::EndShell();
+    QVERIFY(modStartup::StartShell());
+    QVERIFY(first.isNull());
+    QVERIFY(gPartProjectManager);
 }
 
 void tst_Startup::inspectionDefaultsRebuilt()
@@ -114,24 +128,52 @@ void tst_Startup::refusedStarts_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("title");
     const QString error = QStringLiteral("Error at: ");
-    QTest::newRow("no LastUser") << "Ortavo\\Settings" << "LastUser" << "" << "42264" << "42263";
-    QTest::newRow("user without Name") << "Ortavo\\User" << "Name" << "" << "42262" << "42263";
+    QTest::newRow("no LastUser") << "Ortavo\\Settings"
+                                 << "LastUser"
+                                 << ""
+                                 << "42264"
+                                 << "42263";
+    QTest::newRow("user without Name") << "Ortavo\\User"
+                                       << "Name"
+                                       << ""
+                                       << "42262"
+                                       << "42263";
     QTest::newRow("LastUser names a missing key")
-            << "Ortavo\\Settings" << "LastUser" << "Ortavo\\Nobody"
-            << "Unable to open key: SOFTWARE\\Haldorn\\Ortavo\\Nobody" << error + "RegEntry.OpenInternal";
+            << "Ortavo\\Settings"
+            << "LastUser"
+            << "Ortavo\\Nobody"
+            << "Unable to open key: SOFTWARE\\Haldorn\\Ortavo\\Nobody"
+            << error + "RegEntry.OpenInternal";
     QTest::newRow("context server not registered")
-            << "Ortavo\\Settings" << "ContextServerProgID" << "Missing.Server"
+            << "Ortavo\\Settings"
+            << "ContextServerProgID"
+            << "Missing.Server"
             << "Cannot create the component \"Missing.Server\": it is not registered"
             << error + "Automation.CreateObject";
-    QTest::newRow("no part project language")
-            << "Ortavo\\Settings" << "PartProjectLanguage" << "" << "42269" << "42050";
-    QTest::newRow("no teacher ProgID") << "Ortavo\\Settings" << "TeacherProgID" << "" << "42270" << "42050";
-    QTest::newRow("no quick-teach folder") << "Ortavo\\Settings" << "QuickTeach" << "" << "42271" << "42050";
+    QTest::newRow("no part project language") << "Ortavo\\Settings"
+                                              << "PartProjectLanguage"
+                                              << ""
+                                              << "42269"
+                                              << "42050";
+    QTest::newRow("no teacher ProgID") << "Ortavo\\Settings"
+                                       << "TeacherProgID"
+                                       << ""
+                                       << "42270"
+                                       << "42050";
+    QTest::newRow("no quick-teach folder") << "Ortavo\\Settings"
+                                           << "QuickTeach"
+                                           << ""
+                                           << "42271"
+                                           << "42050";
     QTest::newRow("part project manager missing")
-            << "Ortavo\\Settings" << "PartProjectManagerProgID" << ""
+            << "Ortavo\\Settings"
+            << "PartProjectManagerProgID"
+            << ""
             << "Cannot create the component \"\": no ProgID is configured"
             << error + "Automation.CreateObject";
-    QTest::newRow("no Settings key") << "Ortavo\\Settings" << "" << ""
+    QTest::newRow("no Settings key") << "Ortavo\\Settings"
+                                     << ""
+                                     << ""
                                      << "Unable to open key: SOFTWARE\\Haldorn\\Ortavo\\Settings"
                                      << error + "RegEntry.OpenInternal";
 }
@@ -148,8 +190,9 @@ void tst_Startup::refusedStarts()
         const int id = s.toInt(&isId);
         if (!isId)
             return s;
-        return id == 42262 ? modStringRes::FormatResourceString(id, {QStringLiteral("Ortavo\\User")})
-                           : ShellFixture::text(id);
+        return id == 42262
+                       ? modStringRes::FormatResourceString(id, {QStringLiteral("Ortavo\\User")})
+                       : ShellFixture::text(id);
     };
     RegEntry reg;
     if (value.isEmpty()) {
@@ -172,7 +215,8 @@ void tst_Startup::refusedStarts()
 
 void tst_Startup::reportErrorTitle()
 {
-    modStartup::ReportError(ShellError(5002, QStringLiteral("RegEntry.SetValue"), QStringLiteral("Unable to set: X")));
+    modStartup::ReportError(ShellError(
+            5002, QStringLiteral("RegEntry.SetValue"), QStringLiteral("Unable to set: X")));
     QCOMPARE(m_fixture->boxes.size(), 1);
     QCOMPARE(m_fixture->boxes[0].text, QStringLiteral("Unable to set: X"));
     QCOMPARE(m_fixture->boxes[0].title, QStringLiteral("Error at: RegEntry.SetValue"));
