@@ -495,6 +495,11 @@ void HelpViewer::applyTouchSizes(const QScreen *screen)
                                 m_forwardButton,
                                 m_homeButton,
                                 m_closeButton}) {
+        // Captions under the icons a little smaller than the pages, so that the usual words fit
+        // six buttons across the narrowest screen.
+        QFont caption = base;
+        caption.setPointSizeF(base.pointSizeF() - 2.0);
+        button->setFont(caption);
         button->setIconSize(QSize(28, 28));
         button->setMinimumHeight(buttonHeight);
     }

@@ -117,6 +117,9 @@ void tst_HelpWindow::fitsTheScreen()
             continue;
         const QRect area(button->mapTo(viewer, QPoint(0, 0)), button->size());
         QVERIFY2(inside.contains(area), qPrintable(button->objectName()));
+        // The usual one-word captions stay whole even on the smallest screen.
+        if (button->objectName() != QLatin1String("cmdContents"))
+            QVERIFY2(!button->text().endsWith(QChar(0x2026)), qPrintable(button->text()));
     }
 }
 
