@@ -438,14 +438,19 @@ QToolButton *HelpViewer::makeButton(const QString &name, qint32 lCaption, int iG
     return button;
 }
 
+QList<QToolButton *> HelpViewer::toolButtons() const
+{
+    return {m_contentsButton,
+            m_searchButton,
+            m_backButton,
+            m_forwardButton,
+            m_homeButton,
+            m_closeButton};
+}
+
 void HelpViewer::retranslate()
 {
-    for (QToolButton *button : {m_contentsButton,
-                                m_searchButton,
-                                m_backButton,
-                                m_forwardButton,
-                                m_homeButton,
-                                m_closeButton}) {
+    for (QToolButton *button : toolButtons()) {
         const QString caption = text(button->property("captionId").toInt());
         button->setProperty("caption", caption);
         button->setText(caption);
@@ -489,12 +494,7 @@ void HelpViewer::applyTouchSizes(const QScreen *screen)
     const int screenWidth = screen ? screen->availableGeometry().width() : 640;
     m_maxButtonWidth = std::max(target + 24, (screenWidth - 90) / 6);
     const int buttonHeight = std::max(target + 12, commandButtonHeight(screen));
-    for (QToolButton *button : {m_contentsButton,
-                                m_searchButton,
-                                m_backButton,
-                                m_forwardButton,
-                                m_homeButton,
-                                m_closeButton}) {
+    for (QToolButton *button : toolButtons()) {
         // Captions under the icons a little smaller than the pages, so that the usual words fit
         // six buttons across the narrowest screen.
         QFont caption = base;
@@ -523,12 +523,7 @@ void HelpViewer::fitButtonTexts()
 {
     if (m_maxButtonWidth <= 0)
         return;
-    for (QToolButton *button : {m_contentsButton,
-                                m_searchButton,
-                                m_backButton,
-                                m_forwardButton,
-                                m_homeButton,
-                                m_closeButton}) {
+    for (QToolButton *button : toolButtons()) {
         const QFontMetrics metrics(button->font());
         const QString caption = button->property("caption").toString();
         const QString shown = metrics.elidedText(caption, Qt::ElideRight, m_maxButtonWidth - 16);

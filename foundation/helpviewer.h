@@ -125,6 +125,7 @@ private:
     void highlight(const QStringList &words);
     void applyTouchSizes(const QScreen *screen);
     void fitButtonTexts();
+    QList<QToolButton *> toolButtons() const;
     void placeOn(const QRect &area);
     void retranslate();
 
