@@ -2,6 +2,7 @@
 
 #include "modstringres.h"
 #include "modutilities.h"
+#include "modutilitiesui.h"
 #include "regentry.h"
 #include "screenres.h"
 #include "splashfile.h"

@@ -284,7 +284,7 @@ void tst_Windows::dialogs()
         whileOpen([] { FormSelectMachine().SelectMachine(ShellFixture::text(42172)); }, check);
     } else if (tag == QLatin1String("monitor list")) {
         gContextManager->StartContext(QStringLiteral("Ortavo\\Offline"));
-        whileOpen([] { FormShowMonitor().ShowMonitor(); }, check);
+        whileOpen([] { FormShowMonitor(*gContextManager).ShowMonitor(); }, check);
     }
 }
 

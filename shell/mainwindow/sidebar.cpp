@@ -4,13 +4,14 @@
 #include "customcommand.h"
 #include "drawnbutton.h"
 #include "mainlayout.h"
+#include "mainpictures.h"
 #include "shellerror.h"
 #include "sidebarframe.h"
 
 Sidebar::Sidebar(QWidget *parentWidget, QObject *form)
     : QObject(parentWidget)
     , m_form(form)
-    , imgSideBar(ImageList::Sidebar())
+    , imgSideBar(sidebarPictures())
 {
     fraSideBar = new SidebarFrame(parentWidget);
     fraSideBar->setObjectName(QStringLiteral("fraSideBar"));

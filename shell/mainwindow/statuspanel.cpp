@@ -9,6 +9,7 @@
 #include "rowlabel.h"
 #include "screenres.h"
 #include "shellerror.h"
+#include "storekeys.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -386,7 +387,7 @@ void StatusPanel::UpdateUserSettings()
 
     ignoreErrors([&] {
         RegEntry settings;
-        settings.OpenKey(QStringLiteral("Ortavo\\Settings"));
+        settings.OpenKey(StoreKeys::settings);
         const QString sWizard = settings.GetString(QStringLiteral("MeasureWizard"));
         if (sWizard == settings.GetString(QStringLiteral("FullMeasureWizard")))
             setSetting(10, GetResourceString(TextFullWizard));

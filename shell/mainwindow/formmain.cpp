@@ -1,6 +1,5 @@
 #include "formmain.h"
 
-#include "commands.h"
 #include "drawnbutton.h"
 #include "formshowmonitor.h"
 #include "helpids.h"
@@ -8,9 +7,9 @@
 #include "maintoolbar.h"
 #include "modglobals.h"
 #include "modhelp.h"
-#include "modstartup.h"
+#include "modreport.h"
 #include "modstringres.h"
-#include "modutilities.h"
+#include "modutilitiesui.h"
 #include "screenres.h"
 #include "shellerror.h"
 #include "sidebar.h"
@@ -68,7 +67,7 @@ FormMain::FormMain(QWidget *parent)
 
     tmrHelpTipTimer = new QTimer(this);
     tmrHelpTipTimer->setObjectName(QStringLiteral("tmrHelpTipTimer"));
-    connect(tmrHelpTipTimer, &QTimer::timeout, this, &FormMain::tmrHelpTipTimer_Timer);
+    connect(tmrHelpTipTimer, &QTimer::timeout, this, &FormMain::showHelpTip);
 
     m_toolbar = new MainToolbar(this, m_gesture);
     // Errors must not leave an event handler: a menu that cannot be built is reported, a help
@@ -77,7 +76,7 @@ FormMain::FormMain(QWidget *parent)
         try {
             SelectMenu(n);
         } catch (const ShellError &e) {
-            modStartup::ReportError(e);
+            modReport::ReportError(e);
         }
     });
     connect(m_toolbar, &MainToolbar::helpTip, this, [this](qint32 lId) {
@@ -112,8 +111,6 @@ FormMain::FormMain(QWidget *parent)
             &StatusPanel::statusPictureClicked,
             this,
             &FormMain::statusPicturePressed);
-
-    modCommands::RegisterCommands(*this);
 }
 
 FormMain::~FormMain()
@@ -149,7 +146,7 @@ bool FormMain::Initialize()
         UpdateUserSettings();
         return true;
     } catch (const ShellError &e) {
-        modStartup::ReportError(e);
+        modReport::ReportError(e);
         return false;
     }
 }
@@ -272,7 +269,7 @@ void FormMain::resizeEvent(QResizeEvent *event)
     try {
         layoutWindow();
     } catch (const ShellError &e) {
-        modStartup::ReportError(e);
+        modReport::ReportError(e);
     }
 }
 
@@ -315,7 +312,7 @@ void FormMain::HelpTips(const QString &sTip)
     tmrHelpTipTimer->start();
 }
 
-void FormMain::tmrHelpTipTimer_Timer()
+void FormMain::showHelpTip()
 {
     tmrHelpTipTimer->stop();
     pnl3dStatusBar->SetHelpLine(m_helpTipTag);
@@ -326,9 +323,10 @@ void FormMain::statusPicturePressed()
     if (!m_gesture.StatusPicturePressed())
         return;
     // The list is a modal dialog: open it once the press has been handled.
-    QTimer::singleShot(0, this, [] {
+    QTimer::singleShot(0, this, [this] {
         try {
-            modShowMonitor::ShowMonitor();
+            if (gContextManager)
+                modShowMonitor::ShowMonitor(*gContextManager, this);
         } catch (...) {
         }
     });
@@ -396,7 +394,7 @@ void FormMain::CommandProcess()
                     return true; // unknown words are dropped without a message
                 return it.value()(command.tail);
             },
-            [](const ShellError &e) { modStartup::ReportError(e); });
+            [](const ShellError &e) { modReport::ReportError(e); });
 }
 
 void FormMain::SetCommand(const QString &sWord, CommandWork work)

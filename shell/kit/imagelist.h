@@ -13,10 +13,6 @@ public:
     // Files by 1-based index.
     explicit ImageList(QHash<int, QString> files);
 
-    // The pictures of the toolbar (image i + 1 for button i) and of the sidebar.
-    static ImageList Toolbar();
-    static ImageList Sidebar();
-
     // Edge of the square pictures in pixels; a change draws them again at the new size.
     void SetImageSize(int iPixels);
     int ImageSize() const { return m_size; }

@@ -1,7 +1,4 @@
-#include "imagelist.h"
-
-#include <QPainter>
-#include <QSvgRenderer>
+#include "mainpictures.h"
 
 namespace {
 
@@ -17,11 +14,7 @@ QString sidebarFile(const char *name)
 
 } // namespace
 
-ImageList::ImageList(QHash<int, QString> files)
-    : m_files(std::move(files))
-{}
-
-ImageList ImageList::Toolbar()
+ImageList toolbarPictures()
 {
     return ImageList({{1, toolbarFile("exit")},
                       {2, toolbarFile("machine")},
@@ -33,7 +26,7 @@ ImageList ImageList::Toolbar()
                       {8, toolbarFile("help")}});
 }
 
-ImageList ImageList::Sidebar()
+ImageList sidebarPictures()
 {
     // The sidebar's rows name their picture by a 0-based number; the list counts from 1.
     return ImageList({{0 + 1, sidebarFile("showagent")},
@@ -59,34 +52,4 @@ ImageList ImageList::Sidebar()
                       {26 + 1, sidebarFile("toleranceschemes")},
                       {27 + 1, sidebarFile("useralignment")},
                       {30 + 1, sidebarFile("graphicsmonitor")}});
-}
-
-void ImageList::SetImageSize(int iPixels)
-{
-    iPixels = qMax(1, iPixels);
-    if (iPixels == m_size)
-        return;
-    m_size = iPixels;
-    m_cache.clear();
-}
-
-QImage ImageList::Image(int iIndex) const
-{
-    const auto cached = m_cache.constFind(iIndex);
-    if (cached != m_cache.cend())
-        return cached.value();
-    QImage image;
-    const auto file = m_files.constFind(iIndex);
-    if (file != m_files.cend()) {
-        QSvgRenderer renderer(file.value());
-        if (renderer.isValid()) {
-            image = QImage(m_size, m_size, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            renderer.render(&painter);
-        }
-    }
-    m_cache.insert(iIndex, image);
-    return image;
 }

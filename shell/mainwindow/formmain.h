@@ -1,7 +1,9 @@
 #pragma once
 
 #include "commandqueue.h"
+#include "commandtable.h"
 #include "monitorgesture.h"
+#include "shellwindow.h"
 
 #include <QHash>
 #include <QWidget>
@@ -22,7 +24,7 @@ class StatusPanel;
 // the sidebar, the machine status panel and a status bar with the help line. Every piece of
 // work arrives as a command word through PostCommand and runs from the window's own event
 // loop, one at a time.
-class FormMain : public QWidget
+class FormMain : public QWidget, public CommandTable, public ShellWindow
 {
     Q_OBJECT
 
@@ -41,10 +43,8 @@ public:
     bool HasCommand(const QString &sWord) const { return m_commands.contains(sWord.toUpper()); }
     const CommandQueue &Queue() const { return m_queue; }
 
-    // A command's work: false when it ended the shell.
-    using CommandWork = std::function<bool(const QString &sTail)>;
     // Adds or replaces a word of the command table.
-    void SetCommand(const QString &sWord, CommandWork work);
+    void SetCommand(const QString &sWord, CommandWork work) override;
 
     // Focus, the exit menu, and the window brought to the top without staying there.
     void ShowShell();
@@ -59,11 +59,16 @@ public:
     Q_INVOKABLE void HelpTips(const QString &sTip);
 
     // The machine status panel.
-    void MachineStart(bool bStart);
-    void MachineStatus(qint16 iState, bool bActive);
-    void MachineAgentChange(bool bAgent);
-    void UpdateMachineSettings();
+    void MachineStart(bool bStart) override;
+    void MachineStatus(qint16 iState, bool bActive) override;
+    void MachineAgentChange(bool bAgent) override;
+    void UpdateMachineSettings() override;
     void UpdateUserSettings();
+
+    // Requests of other components, queued as SHOW and HARDTERMINATE.
+    void requestShow() override { PostCommand(QStringLiteral("SHOW")); }
+    void requestExit() override { PostCommand(QStringLiteral("HARDTERMINATE")); }
+    QWidget *dialogParent() override { return this; }
 
     MainToolbar *Toolbar() const { return m_toolbar; }
     Sidebar *SideBar() const { return m_sidebar; }
@@ -83,7 +88,7 @@ private:
     void layoutWindow();
     void applyButtonMetrics(int iToolbarWidthPx);
     void statusPicturePressed();
-    void tmrHelpTipTimer_Timer();
+    void showHelpTip();
     const ScreenRes &screenRes();
 
     QLabel *lblTitle = nullptr;

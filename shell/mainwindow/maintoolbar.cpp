@@ -1,6 +1,7 @@
 #include "maintoolbar.h"
 
 #include "drawnbutton.h"
+#include "mainpictures.h"
 #include "monitorgesture.h"
 #include "sidebarmenus.h"
 
@@ -9,7 +10,7 @@
 MainToolbar::MainToolbar(QWidget *parentWidget, MonitorGesture &gesture)
     : QObject(parentWidget)
     , m_gesture(gesture)
-    , imgToolBar(ImageList::Toolbar())
+    , imgToolBar(toolbarPictures())
 {
     for (int i = 0; i < Buttons; ++i) {
         auto *button = new DrawnButton(parentWidget);

@@ -3,6 +3,7 @@
 #include "automation.h"
 #include "regentry.h"
 #include "shellerror.h"
+#include "storekeys.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -28,10 +29,8 @@ bool askContextServer()
 {
     std::unique_ptr<QObject> server(
             Automation::CreateObject(QStringLiteral("REVOvodavoDuduva.Application")));
-    for (const char *key : {"Ortavo\\Online", "Ortavo\\Offline"}) {
-        const QVariant context = Automation::CallByName(server.get(),
-                                                        "GetContext",
-                                                        {QString::fromLatin1(key)});
+    for (const QString &key : {StoreKeys::onlineMachine, StoreKeys::offlineMachine}) {
+        const QVariant context = Automation::CallByName(server.get(), "GetContext", {key});
         if (context.value<QObject *>())
             return true;
     }

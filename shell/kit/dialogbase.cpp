@@ -1,8 +1,8 @@
 #include "dialogbase.h"
 
-#include "modstartup.h"
+#include "modreport.h"
 #include "modstringres.h"
-#include "modutilities.h"
+#include "modutilitiesui.h"
 #include "shellerror.h"
 #include "touchrows.h"
 
@@ -66,7 +66,7 @@ void DialogBase::load()
         m_screenRes.InitializeForScreen();
     } catch (const ShellError &e) {
         // The dialog still opens, sized for the screen; the operator learns what failed.
-        modStartup::ReportError(e);
+        modReport::ReportError(e);
     }
     m_screenRes.SetAllCommands(this);
     m_screenRes.SetAllLabels(this);

@@ -1,4 +1,4 @@
-#include "modutilities.h"
+#include "modutilitiesui.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
