@@ -18,7 +18,7 @@ void ReturnToTeacher(FormMain &form)
 {
     // Button 6 pressed the toolbar; without a teacher to show, the menu shown before comes back.
     if (gTeacherManager && !gTeacherManager->ShowTeacher())
-        form.SelectMenu(form.CurrentMenu());
+        form.SelectMenu(form.currentMenu());
 }
 
 bool ExitShell(bool bAsk)

@@ -78,7 +78,7 @@ public:
             const QString name = widget()->accessibleName();
             if (!name.isEmpty())
                 return name;
-            return DrawnButton::CaptionText(button()->Caption()).simplified();
+            return DrawnButton::captionText(button()->caption()).simplified();
         }
         return QAccessibleWidget::text(t);
     }
@@ -86,7 +86,7 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
-        s.pressed = button()->ShownPressed();
+        s.pressed = button()->shownPressed();
         return s;
     }
 
@@ -95,7 +95,7 @@ public:
     void doAction(const QString &actionName) override
     {
         if (actionName == pressAction() && widget()->isEnabled())
-            button()->AccessiblePress();
+            button()->accessiblePress();
     }
 
 private:
@@ -125,11 +125,11 @@ DrawnButton::DrawnButton(QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void DrawnButton::SetFace(const QString &sCaption, const QImage &image, bool bPressed)
+void DrawnButton::setFace(const QString &sCaption, const QImage &image, bool bPressed)
 {
     if (sCaption != m_caption) {
         m_caption = sCaption;
-        setAccessibleName(CaptionText(sCaption).simplified());
+        setAccessibleName(captionText(sCaption).simplified());
     }
     m_image = image;
     if (bPressed != m_pressed) {
@@ -142,41 +142,42 @@ void DrawnButton::SetFace(const QString &sCaption, const QImage &image, bool bPr
     update();
 }
 
-void DrawnButton::AccessiblePress()
+void DrawnButton::accessiblePress()
 {
     const QPointF middle(width() / 2.0, height() / 2.0);
     emit mouseDown(1, 0, middle);
     emit mouseUp(1, 0, middle);
 }
 
-QPoint DrawnButton::ImagePosition(double W, double H, double a, double b, int IW, int IH)
+QPoint DrawnButton::imagePosition(QSizeF boxTwips, double twipsX, double twipsY, QSize picture)
 {
-    const double left = a + (W - a * IW) / 2.0;
-    const int x = left < 0 ? 0 : int(std::nearbyint(left / a));
-    const int y = int(std::nearbyint((b + (H - b * IH) / 6.0) / b));
+    const double left = twipsX + (boxTwips.width() - twipsX * picture.width()) / 2.0;
+    const int x = left < 0 ? 0 : int(std::nearbyint(left / twipsX));
+    const double top = twipsY + (boxTwips.height() - twipsY * picture.height()) / 6.0;
+    const int y = int(std::nearbyint(top / twipsY));
     return {x, y};
 }
 
-QString DrawnButton::CaptionText(const QString &sCaption)
+QString DrawnButton::captionText(const QString &sCaption)
 {
     return modUtilities::CutAtNul(sCaption).trimmed();
 }
 
-bool DrawnButton::CaptionFits(const QFont &font, const QString &sCaption, int iWidth, int iLines)
+bool DrawnButton::captionFits(const QFont &font, const QString &sCaption, int iWidth, int iLines)
 {
     const QFontMetrics fm(font);
     const int room = iWidth - 4; // inside the 3D border
     const QRect block = fm.boundingRect(
-            QRect(0, 0, room, 1000), Qt::AlignHCenter | Qt::TextWordWrap, CaptionText(sCaption));
+            QRect(0, 0, room, 1000), Qt::AlignHCenter | Qt::TextWordWrap, captionText(sCaption));
     return block.width() <= room && block.height() <= iLines * fm.lineSpacing() + 1;
 }
 
 QStringList
-DrawnButton::CaptionLines(const QFont &font, const QString &sCaption, int iWidth, int iLines)
+DrawnButton::captionLines(const QFont &font, const QString &sCaption, int iWidth, int iLines)
 {
     const QFontMetrics fm(font);
     const int room = std::max(1, iWidth - 4); // inside the 3D border
-    QString text = CaptionText(sCaption);
+    QString text = captionText(sCaption);
     text.replace(u'\n', QChar::LineSeparator);
 
     QStringList wrapped;
@@ -245,7 +246,7 @@ void DrawnButton::paintEvent(QPaintEvent *)
 
     if (!m_image.isNull()) {
         // The box measures in pixels here, so a and b are 1.
-        const QPoint at = ImagePosition(w, h, 1, 1, m_image.width(), m_image.height());
+        const QPoint at = imagePosition(QSizeF(w, h), 1, 1, m_image.size());
         try {
             modDrawTransparent::DrawTransparent(p, m_image, at.x(), at.y());
         } catch (const ShellError &) {
@@ -257,7 +258,7 @@ void DrawnButton::paintEvent(QPaintEvent *)
     // in an ellipsis instead of running into the border.
     const int lineSpacing = std::max(1, p.fontMetrics().lineSpacing());
     const int lines = m_image.isNull() ? std::max(1, (h - CaptionBottomMargin) / lineSpacing) : 2;
-    const QString caption = CaptionLines(p.font(), m_caption, w, lines).join(u'\n');
+    const QString caption = captionLines(p.font(), m_caption, w, lines).join(u'\n');
     if (!caption.isEmpty()) {
         const int flags = Qt::AlignHCenter | Qt::TextWordWrap;
         const QRect block = p.fontMetrics().boundingRect(QRect(0, 0, w, 4 * h), flags, caption);

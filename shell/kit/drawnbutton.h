@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QSize>
 #include <QStringList>
 #include <QWidget>
 
@@ -19,25 +20,25 @@ public:
     explicit DrawnButton(QWidget *parent = nullptr);
 
     // What the box shows; redraws when anything changed.
-    void SetFace(const QString &sCaption, const QImage &image, bool bPressed);
-    QString Caption() const { return m_caption; }
-    QImage Picture() const { return m_image; }
-    bool ShownPressed() const { return m_pressed; }
+    void setFace(const QString &sCaption, const QImage &image, bool bPressed);
+    QString caption() const { return m_caption; }
+    QImage picture() const { return m_image; }
+    bool shownPressed() const { return m_pressed; }
 
     // Presses and releases the button in its middle, as the accessibility press action does.
-    void AccessiblePress();
+    void accessiblePress();
 
-    // Where the picture's top-left corner goes (pixels): W and H the box in twips, a and b the
-    // twips per pixel, IW and IH the picture in pixels.
-    static QPoint ImagePosition(double W, double H, double a, double b, int IW, int IH);
+    // Where the picture's top-left corner goes, in pixels: the box in twips, the twips per pixel
+    // across and down, the picture in pixels. Centred across, a sixth of the spare room down.
+    static QPoint imagePosition(QSizeF boxTwips, double twipsX, double twipsY, QSize picture);
     // The caption as it is drawn: cut at its first NUL character and trimmed of blanks.
-    static QString CaptionText(const QString &sCaption);
+    static QString captionText(const QString &sCaption);
     // Whether the caption fits a box iWidth pixels wide in at most iLines lines.
-    static bool CaptionFits(const QFont &font, const QString &sCaption, int iWidth, int iLines);
+    static bool captionFits(const QFont &font, const QString &sCaption, int iWidth, int iLines);
     // The caption's lines as a box iWidth pixels wide draws them: wrapped at words, at most
     // iLines lines, and a line or word too long for the box elided.
     static QStringList
-    CaptionLines(const QFont &font, const QString &sCaption, int iWidth, int iLines = 2);
+    captionLines(const QFont &font, const QString &sCaption, int iWidth, int iLines = 2);
 
 signals:
     // Button and Shift as the mouse reports them (1 left, 2 right, 4 middle; 1 Shift, 2 Ctrl,

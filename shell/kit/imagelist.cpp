@@ -7,7 +7,7 @@ ImageList::ImageList(QHash<int, QString> files)
     : m_files(std::move(files))
 {}
 
-void ImageList::SetImageSize(int iPixels)
+void ImageList::setImageSize(int iPixels)
 {
     iPixels = qMax(1, iPixels);
     if (iPixels == m_size)
@@ -16,7 +16,7 @@ void ImageList::SetImageSize(int iPixels)
     m_cache.clear();
 }
 
-QImage ImageList::Image(int iIndex) const
+QImage ImageList::image(int iIndex) const
 {
     const auto cached = m_cache.constFind(iIndex);
     if (cached != m_cache.cend())

@@ -14,13 +14,13 @@ public:
     explicit ImageList(QHash<int, QString> files);
 
     // Edge of the square pictures in pixels; a change draws them again at the new size.
-    void SetImageSize(int iPixels);
-    int ImageSize() const { return m_size; }
+    void setImageSize(int iPixels);
+    int imageSize() const { return m_size; }
 
-    bool HasImage(int iIndex) const { return m_files.contains(iIndex); }
+    bool hasImage(int iIndex) const { return m_files.contains(iIndex); }
     QString FileName(int iIndex) const { return m_files.value(iIndex); }
     // The picture at the 1-based index; a null image when there is none or it cannot be read.
-    QImage Image(int iIndex) const;
+    QImage image(int iIndex) const;
 
 private:
     QHash<int, QString> m_files;

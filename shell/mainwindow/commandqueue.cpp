@@ -18,7 +18,7 @@ QString trimBlanks(const QString &text)
 
 } // namespace
 
-Command CommandQueue::Parse(const QString &sItem)
+Command CommandQueue::parse(const QString &sItem)
 {
     const QString item = trimBlanks(sItem);
     const qsizetype blank = item.indexOf(u' ');
@@ -27,14 +27,14 @@ Command CommandQueue::Parse(const QString &sItem)
     return {item.left(blank).toUpper(), trimBlanks(item.mid(blank + 1))};
 }
 
-void CommandQueue::Process(const Handler &run, const ErrorReporter &report)
+void CommandQueue::process(const Handler &run, const ErrorReporter &report)
 {
     if (m_busy)
         return;
     m_busy = true;
     try {
         while (!m_items.isEmpty()) {
-            const Command command = Parse(m_items.takeFirst());
+            const Command command = parse(m_items.takeFirst());
             if (!run(command))
                 return; // the shell has ended: stay busy so that nothing more runs
         }

@@ -24,14 +24,14 @@ public:
     using Handler = std::function<bool(const Command &)>;
     using ErrorReporter = std::function<void(const ShellError &)>;
 
-    static Command Parse(const QString &sItem);
+    static Command parse(const QString &sItem);
 
-    void Post(const QString &sCmd) { m_items.append(sCmd); }
-    bool Busy() const { return m_busy; }
-    qsizetype Pending() const { return m_items.size(); }
+    void post(const QString &sCmd) { m_items.append(sCmd); }
+    bool busy() const { return m_busy; }
+    qsizetype pending() const { return m_items.size(); }
 
     // An error in a command is reported; the queue keeps the rest for the next run.
-    void Process(const Handler &run, const ErrorReporter &report);
+    void process(const Handler &run, const ErrorReporter &report);
 
 private:
     QStringList m_items;

@@ -8,7 +8,7 @@ CustomCommand::CustomCommand(QObject *parent)
     : QObject(parent)
 {}
 
-void CustomCommand::SetTwipsPerPixel(double twipsX, double twipsY)
+void CustomCommand::setTwipsPerPixel(double twipsX, double twipsY)
 {
     m_twipsX = twipsX > 0 ? twipsX : 15;
     m_twipsY = twipsY > 0 ? twipsY : 15;
@@ -25,7 +25,7 @@ void CustomCommand::Paint()
 {
     if (!pic)
         return;
-    pic->SetFace(sCaption, il ? il->Image(nImage + 1) : QImage(), shownPressed());
+    pic->setFace(sCaption, il ? il->image(nImage + 1) : QImage(), shownPressed());
 }
 
 void CustomCommand::MouseDown(qint16, qint16, float, float)

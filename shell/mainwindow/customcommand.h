@@ -37,8 +37,8 @@ public:
     Q_INVOKABLE void SetButtonState(bool bState);
 
     // Twips per pixel of the box, to tell whether the pointer is inside it.
-    void SetTwipsPerPixel(double twipsX, double twipsY);
-    bool Tracking() const { return m_tracking; }
+    void setTwipsPerPixel(double twipsX, double twipsY);
+    bool tracking() const { return m_tracking; }
 
     QPointer<QObject> frm;
     QPointer<DrawnButton> pic;

@@ -87,8 +87,8 @@ FormMain::FormMain(QWidget *parent)
     });
 
     m_sidebar = new Sidebar(this, this);
-    connect(m_sidebar, &Sidebar::boxPressed, this, [this] { m_gesture.SidebarPressed(); });
-    m_sidebar->Frame()->installEventFilter(this);
+    connect(m_sidebar, &Sidebar::boxPressed, this, [this] { m_gesture.sidebarPressed(); });
+    m_sidebar->frame()->installEventFilter(this);
 
     // The panel gives the hosts' help tips; their moves must not reach the window's background.
     picStatusHost = new QWidget(this);
@@ -157,7 +157,7 @@ void FormMain::Load()
     lblTitle->setText(GetResourceString(42272));
     lblTitle->setAccessibleName(lblTitle->text());
     for (int i = 0; i < MainToolbar::Buttons; ++i)
-        m_toolbar->SetCaption(i, GetResourceString(SidebarMenus::ToolbarCaptionId(i)));
+        m_toolbar->setCaption(i, GetResourceString(SidebarMenus::toolbarCaptionId(i)));
     const QScreen *screen = QGuiApplication::primaryScreen();
     applyButtonMetrics((screen ? screen->geometry().width() : 640) / MainToolbar::Buttons);
     setProperty("HelpContextID", IDH_MAIN_WINDOW);
@@ -174,26 +174,26 @@ void FormMain::applyButtonMetrics(int iToolbarWidthPx)
     // the size the buttons suggest if it fits, else regular, else a point smaller.
     QStringList toolbarCaptions;
     for (int i = 0; i < MainToolbar::Buttons; ++i)
-        toolbarCaptions << m_toolbar->Caption(i);
+        toolbarCaptions << m_toolbar->caption(i);
     QStringList sidebarCaptions;
     for (qint16 n = 0; n < MainToolbar::Buttons; ++n) {
-        for (const SidebarMenus::Row &row : SidebarMenus::Menu(n))
+        for (const SidebarMenus::Row &row : SidebarMenus::menu(n))
             sidebarCaptions << GetResourceString(row.lCaption);
     }
     const auto fits = [&](const QFont &f) {
         for (const QString &caption : std::as_const(toolbarCaptions)) {
-            if (!DrawnButton::CaptionFits(f, caption, iToolbarWidthPx, 2))
+            if (!DrawnButton::captionFits(f, caption, iToolbarWidthPx, 2))
                 return false;
         }
         for (const QString &caption : std::as_const(sidebarCaptions)) {
-            if (!DrawnButton::CaptionFits(f, caption, sidebarWidthPx, 2))
+            if (!DrawnButton::captionFits(f, caption, sidebarWidthPx, 2))
                 return false;
         }
         return true;
     };
     QFont font = this->font();
     bool found = false;
-    for (int size = MainLayout::ButtonFontPointSize(heightPx, res.CmdButtonFontSize());
+    for (int size = MainLayout::buttonFontPointSize(heightPx, res.CmdButtonFontSize());
          size >= MinCaptionPointSize && !found;
          --size) {
         font.setPointSize(size);
@@ -210,16 +210,16 @@ void FormMain::applyButtonMetrics(int iToolbarWidthPx)
         font.setBold(false);
     }
 
-    const int imageSize = MainLayout::ImageSize(heightPx, QFontMetrics(font).lineSpacing());
-    m_toolbar->SetMetrics(font, imageSize);
-    m_sidebar->SetMetrics(res.CmdButtonWidth(),
+    const int imageSize = MainLayout::imageSize(heightPx, QFontMetrics(font).lineSpacing());
+    m_toolbar->setMetrics(font, imageSize);
+    m_sidebar->setMetrics(res.CmdButtonWidth(),
                           res.CmdButtonHeight(),
                           res.ScreenTwips(),
                           res.ScreenTwips(),
                           font,
                           imageSize);
     for (int i = 0; i < MainToolbar::Buttons; ++i)
-        m_toolbar->Button(i)->resize(m_toolbar->Button(i)->width(), heightPx);
+        m_toolbar->button(i)->resize(m_toolbar->button(i)->width(), heightPx);
 }
 
 void FormMain::layoutWindow()
@@ -236,29 +236,29 @@ void FormMain::layoutWindow()
     const int statusBarHeight = pnl3dStatusBar->sizeHint().height();
     in.statusBarHeight = statusBarHeight * in.twipsY;
     const MainLayout layout(in);
-    applyButtonMetrics(int(layout.ToolbarButtonWidth() / in.twipsX));
+    applyButtonMetrics(int(layout.toolbarButtonWidth() / in.twipsX));
     auto px = [&in](const QRectF &twips) {
-        return MainLayout::Pixels(twips, in.twipsX, in.twipsY);
+        return MainLayout::pixels(twips, in.twipsX, in.twipsY);
     };
 
     for (int i = 0; i < MainToolbar::Buttons; ++i) {
-        m_toolbar->Button(i)->setGeometry(px(layout.ToolbarButton(i)));
-        m_toolbar->Button(i)->show();
+        m_toolbar->button(i)->setGeometry(px(layout.toolbarButton(i)));
+        m_toolbar->button(i)->show();
     }
-    m_sidebar->Frame()->setGeometry(px(layout.SideBarFrame()));
+    m_sidebar->frame()->setGeometry(px(layout.sideBarFrame()));
     m_sidebar->ArrangeSidebar();
-    lblTitle->setGeometry(px(layout.Title()));
-    picStatusHost->setGeometry(px(layout.StatusHost()));
-    picInfoHost->setGeometry(px(layout.InfoHost()));
+    lblTitle->setGeometry(px(layout.title()));
+    picStatusHost->setGeometry(px(layout.statusHost()));
+    picInfoHost->setGeometry(px(layout.infoHost()));
     pnl3dStatusBar->setGeometry(0, height() - statusBarHeight, width(), statusBarHeight);
-    m_statusPanel->Relayout();
+    m_statusPanel->relayout();
     picInfoHost->show();
     picStatusHost->show();
     lblTitle->show();
     pnl3dStatusBar->show();
     // A closed menu stays closed: the frame shows only while a menu is open.
-    if (m_sidebar->ButtonsInUse() > 0)
-        m_sidebar->Frame()->show();
+    if (m_sidebar->buttonsInUse() > 0)
+        m_sidebar->frame()->show();
 }
 
 void FormMain::resizeEvent(QResizeEvent *event)
@@ -277,19 +277,19 @@ void FormMain::SelectMenu(qint16 iMenu)
 {
     if (iMenu >= MainToolbar::Buttons)
         return;
-    m_toolbar->PressOnly(iMenu);
+    m_toolbar->pressOnly(iMenu);
     if (iMenu < 0) {
         m_sidebar->ClearSidebar();
-        m_sidebar->Frame()->hide();
+        m_sidebar->frame()->hide();
         return;
     }
     if (iMenu == SidebarMenus::TeacherButton) {
         PostCommand(QStringLiteral("SHOWTEACHER"));
-        m_toolbar->Release(iMenu);
+        m_toolbar->release(iMenu);
         return;
     }
     m_sidebar->ClearSidebar();
-    for (const SidebarMenus::Row &row : SidebarMenus::Menu(iMenu)) {
+    for (const SidebarMenus::Row &row : SidebarMenus::menu(iMenu)) {
         m_sidebar->AddSidebarButton(row.nImage,
                                     GetResourceString(row.lCaption),
                                     QString::fromLatin1(row.sCommand),
@@ -297,8 +297,8 @@ void FormMain::SelectMenu(qint16 iMenu)
                                     row.nLeft,
                                     GetResourceString(row.lHelpTip));
     }
-    m_sidebar->Frame()->SetCaption(m_toolbar->Caption(iMenu));
-    m_sidebar->Frame()->show();
+    m_sidebar->frame()->setCaption(m_toolbar->caption(iMenu));
+    m_sidebar->frame()->show();
     m_sidebar->ArrangeSidebar();
     m_currentMenu = iMenu;
 }
@@ -315,12 +315,12 @@ void FormMain::HelpTips(const QString &sTip)
 void FormMain::showHelpTip()
 {
     tmrHelpTipTimer->stop();
-    pnl3dStatusBar->SetHelpLine(m_helpTipTag);
+    pnl3dStatusBar->setHelpLine(m_helpTipTag);
 }
 
 void FormMain::statusPicturePressed()
 {
-    if (!m_gesture.StatusPicturePressed())
+    if (!m_gesture.statusPicturePressed())
         return;
     // The list is a modal dialog: open it once the press has been handled.
     QTimer::singleShot(0, this, [this] {
@@ -341,7 +341,7 @@ void FormMain::mouseMoveEvent(QMouseEvent *event)
 bool FormMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove) {
-        if (watched == m_sidebar->Frame()) {
+        if (watched == m_sidebar->frame()) {
             HelpTips(QStringLiteral(" "));
             event->accept();
             return true;
@@ -377,7 +377,7 @@ void FormMain::UpdateUserSettings()
 
 void FormMain::PostCommand(const QString &sCmd)
 {
-    m_queue.Post(sCmd);
+    m_queue.post(sCmd);
     modUtilities::PostClick(cmdPost);
 }
 
@@ -387,7 +387,7 @@ void FormMain::CommandProcess()
     // managers that are already released.
     if (m_unloading)
         return;
-    m_queue.Process(
+    m_queue.process(
             [this](const Command &command) {
                 const auto it = m_commands.constFind(command.word);
                 if (it == m_commands.cend())

@@ -40,8 +40,8 @@ public:
     void Unload();
 
     // Whether a word is in the command table (tests, and the sidebar's sanity check).
-    bool HasCommand(const QString &sWord) const { return m_commands.contains(sWord.toUpper()); }
-    const CommandQueue &Queue() const { return m_queue; }
+    bool hasCommand(const QString &sWord) const { return m_commands.contains(sWord.toUpper()); }
+    const CommandQueue &queue() const { return m_queue; }
 
     // Adds or replaces a word of the command table.
     void SetCommand(const QString &sWord, CommandWork work) override;
@@ -54,7 +54,7 @@ public:
     // Button 6 posts SHOWTEACHER instead and leaves the sidebar as it was.
     void SelectMenu(qint16 iMenu);
     // The menu opened last (never 6).
-    qint16 CurrentMenu() const { return m_currentMenu; }
+    qint16 currentMenu() const { return m_currentMenu; }
     // Shows sTip in the help line once the pointer has rested for a moment.
     Q_INVOKABLE void HelpTips(const QString &sTip);
 
@@ -70,10 +70,10 @@ public:
     void requestExit() override { PostCommand(QStringLiteral("HARDTERMINATE")); }
     QWidget *dialogParent() override { return this; }
 
-    MainToolbar *Toolbar() const { return m_toolbar; }
-    Sidebar *SideBar() const { return m_sidebar; }
-    StatusPanel *Panel() const { return m_statusPanel; }
-    const MonitorGesture &Gesture() const { return m_gesture; }
+    MainToolbar *toolbar() const { return m_toolbar; }
+    Sidebar *sideBar() const { return m_sidebar; }
+    StatusPanel *panel() const { return m_statusPanel; }
+    const MonitorGesture &gesture() const { return m_gesture; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

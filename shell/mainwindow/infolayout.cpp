@@ -44,7 +44,7 @@ QFont sized(QFont font, double points, bool bBold)
 
 } // namespace
 
-const QList<InfoLayout::Group> &InfoLayout::Groups()
+const QList<InfoLayout::Group> &InfoLayout::allGroups()
 {
     // Machine, system, tip calibration, reporting.
     static const QList<Group> groups
@@ -52,38 +52,38 @@ const QList<InfoLayout::Group> &InfoLayout::Groups()
     return groups;
 }
 
-bool InfoLayout::IsHeading(int iInfo)
+bool InfoLayout::isHeading(int iInfo)
 {
-    const QList<Group> &groups = Groups();
+    const QList<Group> &all = allGroups();
     return std::any_of(
-            groups.begin(), groups.end(), [iInfo](const Group &g) { return g.heading == iInfo; });
+            all.begin(), all.end(), [iInfo](const Group &g) { return g.heading == iInfo; });
 }
 
-int InfoLayout::TitleOf(int iSetting)
+int InfoLayout::titleOf(int iSetting)
 {
-    for (const Group &g : Groups()) {
+    for (const Group &g : allGroups()) {
         if (iSetting >= g.firstValue && iSetting < g.firstValue + g.rows)
             return g.firstTitle + iSetting - g.firstValue;
     }
     return -1;
 }
 
-QFont InfoLayout::HeadingFont(QFont font, double points)
+QFont InfoLayout::headingFontAt(QFont font, double points)
 {
     return sized(std::move(font), points * HeadingScale, true);
 }
 
-QFont InfoLayout::TitleFont(QFont font, double points)
+QFont InfoLayout::titleFontAt(QFont font, double points)
 {
     return sized(std::move(font), points, true);
 }
 
-QFont InfoLayout::ValueFont(QFont font, double points)
+QFont InfoLayout::valueFontAt(QFont font, double points)
 {
     return sized(std::move(font), points, false);
 }
 
-InfoLayout::Result InfoLayout::Arrange(const QRect &host,
+InfoLayout::Result InfoLayout::arrange(const QRect &host,
                                        const QStringList &captions,
                                        const QFont &headingFont,
                                        const QFont &titleFont,
@@ -100,9 +100,9 @@ InfoLayout::Result InfoLayout::Arrange(const QRect &host,
         Metrics m;
         m.points = points;
         m.columns = columns;
-        const QFontMetrics heading(HeadingFont(headingFont, points));
-        const QFontMetrics title(TitleFont(titleFont, points));
-        const QFontMetrics value(ValueFont(valueFont, points));
+        const QFontMetrics heading(headingFontAt(headingFont, points));
+        const QFontMetrics title(titleFontAt(titleFont, points));
+        const QFontMetrics value(valueFontAt(valueFont, points));
         m.lineHeight = std::max(title.height(), value.height());
         m.rowHeight = int(std::ceil(m.lineHeight * spread));
         m.headingHeight = heading.height() + int(std::ceil(m.lineHeight * (spread - 0.7)));
@@ -118,7 +118,7 @@ InfoLayout::Result InfoLayout::Arrange(const QRect &host,
             int headingWidth = 0;
             int height = 0;
             for (int g : groups) {
-                const Group &group = Groups().at(g);
+                const Group &group = allGroups().at(g);
                 headingWidth = std::max(headingWidth,
                                         heading.horizontalAdvance(captions.at(group.heading)));
                 for (int i = 0; i < group.rows; ++i) {
@@ -193,7 +193,7 @@ InfoLayout::Result InfoLayout::Arrange(const QRect &host,
         const int valueLeft = x + m.indent + titleWidth + m.titleGap;
         int y = host.top() + m.margin;
         for (int g : columns.at(c)) {
-            const Group &group = Groups().at(g);
+            const Group &group = allGroups().at(g);
             result.info[group.heading] = QRect(x, y, columnWidth, headingHeight);
             y += headingHeight;
             for (int i = 0; i < group.rows; ++i) {

@@ -34,21 +34,21 @@ public:
         QList<QRect> settings; // by value index
     };
 
-    static const QList<Group> &Groups();
-    static bool IsHeading(int iInfo);
+    static const QList<Group> &allGroups();
+    static bool isHeading(int iInfo);
     // The title that belongs to a value.
-    static int TitleOf(int iSetting);
+    static int titleOf(int iSetting);
 
     // captions: the 23 headings and titles. The fonts give each kind its family; sizes and
     // weights are the layout's.
-    static Result Arrange(const QRect &host,
+    static Result arrange(const QRect &host,
                           const QStringList &captions,
                           const QFont &headingFont,
                           const QFont &titleFont,
                           const QFont &valueFont,
                           double largestPoints);
 
-    static QFont HeadingFont(QFont font, double points);
-    static QFont TitleFont(QFont font, double points);
-    static QFont ValueFont(QFont font, double points);
+    static QFont headingFontAt(QFont font, double points);
+    static QFont titleFontAt(QFont font, double points);
+    static QFont valueFontAt(QFont font, double points);
 };

@@ -45,34 +45,34 @@ MainLayout::MainLayout(const Input &in)
     m_infoHost = QRectF(infoLeft, top, infoWidth, height);
 }
 
-QRectF MainLayout::ToolbarButton(int i) const
+QRectF MainLayout::toolbarButton(int i) const
 {
     return QRectF(i * m_toolbarWidth, 0, m_toolbarWidth, m_buttonHeight);
 }
 
-int MainLayout::GridUnitX(int w)
+int MainLayout::gridUnitX(int w)
 {
     return int(roundEven(w / 4.0));
 }
 
-int MainLayout::GridUnitY(int h)
+int MainLayout::gridUnitY(int h)
 {
     return int(roundEven((h + h / 6.0) / 4.0));
 }
 
-QRect MainLayout::SidebarButton(int nLeft, int nTop, int w, int h)
+QRect MainLayout::sidebarButton(int nLeft, int nTop, int w, int h)
 {
     return QRect(
-            int(nLeft * GridUnitX(w) + FrameInset), int(nTop * GridUnitY(h) + FrameCaption), w, h);
+            int(nLeft * gridUnitX(w) + FrameInset), int(nTop * gridUnitY(h) + FrameCaption), w, h);
 }
 
-int MainLayout::ButtonFontPointSize(int iButtonHeightPx, int iCmdButtonFontSize)
+int MainLayout::buttonFontPointSize(int iButtonHeightPx, int iCmdButtonFontSize)
 {
     const int bySize = int(std::lround(iButtonHeightPx / 8.5));
     return std::clamp(bySize, 8, std::max(8, iCmdButtonFontSize));
 }
 
-int MainLayout::ImageSize(int iButtonHeightPx, int iLineSpacingPx)
+int MainLayout::imageSize(int iButtonHeightPx, int iLineSpacingPx)
 {
     // The picture sits a sixth of the free height below the top; keep 2 pixels above the
     // caption block, whose lower edge is 4 pixels above the bottom.
@@ -81,7 +81,7 @@ int MainLayout::ImageSize(int iButtonHeightPx, int iLineSpacingPx)
     return std::max(12, fit - fit % 2);
 }
 
-QRect MainLayout::Pixels(const QRectF &twips, double twipsX, double twipsY)
+QRect MainLayout::pixels(const QRectF &twips, double twipsX, double twipsY)
 {
     const int left = int(std::lround(twips.left() / twipsX));
     const int top = int(std::lround(twips.top() / twipsY));

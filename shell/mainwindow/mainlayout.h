@@ -26,29 +26,29 @@ public:
     static constexpr int ToolbarButtons = 8;
 
     // Toolbar button i; every one as wide as an eighth of the window, cut to whole pixels.
-    QRectF ToolbarButton(int i) const;
-    double ToolbarButtonWidth() const { return m_toolbarWidth; }
-    QRectF SideBarFrame() const { return m_frame; }
-    QRectF Title() const { return m_title; }
-    QRectF StatusHost() const { return m_statusHost; }
-    QRectF InfoHost() const { return m_infoHost; }
+    QRectF toolbarButton(int i) const;
+    double toolbarButtonWidth() const { return m_toolbarWidth; }
+    QRectF sideBarFrame() const { return m_frame; }
+    QRectF title() const { return m_title; }
+    QRectF statusHost() const { return m_statusHost; }
+    QRectF infoHost() const { return m_infoHost; }
 
     // A sidebar button's place within the frame, from its grid place.
-    static QRect SidebarButton(int nLeft, int nTop, int w, int h);
+    static QRect sidebarButton(int nLeft, int nTop, int w, int h);
     // The grid units of the sidebar: a quarter of a button's width, and a quarter of its height
     // with the gap of a sixth below it.
-    static int GridUnitX(int w);
-    static int GridUnitY(int h);
+    static int gridUnitX(int w);
+    static int gridUnitY(int h);
 
     // Point size of the captions of toolbar and sidebar buttons: the command-button size, made
     // smaller where the buttons are low so that two caption lines leave room for a picture.
-    static int ButtonFontPointSize(int iButtonHeightPx, int iCmdButtonFontSize);
+    static int buttonFontPointSize(int iButtonHeightPx, int iCmdButtonFontSize);
     // Edge of the pictures in pixels: the largest even size that stays clear of a two-line
     // caption, at least 12.
-    static int ImageSize(int iButtonHeightPx, int iLineSpacingPx);
+    static int imageSize(int iButtonHeightPx, int iLineSpacingPx);
 
     // Twips to pixels.
-    static QRect Pixels(const QRectF &twips, double twipsX, double twipsY);
+    static QRect pixels(const QRectF &twips, double twipsX, double twipsY);
 
 private:
     double m_toolbarWidth = 0;

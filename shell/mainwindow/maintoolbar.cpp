@@ -26,7 +26,7 @@ MainToolbar::MainToolbar(QWidget *parentWidget, MonitorGesture &gesture)
     }
 }
 
-void MainToolbar::SetCaption(int i, const QString &sCaption)
+void MainToolbar::setCaption(int i, const QString &sCaption)
 {
     if (i < 0 || i >= Buttons)
         return;
@@ -37,10 +37,10 @@ void MainToolbar::SetCaption(int i, const QString &sCaption)
 void MainToolbar::paintButton(int i)
 {
     const bool pressed = m_tracking && i == m_trackedButton ? m_trackingState : m_pressed[i];
-    picButtons[i]->SetFace(m_captions[i], imgToolBar.Image(i + 1), pressed);
+    picButtons[i]->setFace(m_captions[i], imgToolBar.image(i + 1), pressed);
 }
 
-void MainToolbar::PressOnly(int n)
+void MainToolbar::pressOnly(int n)
 {
     for (int i = 0; i < Buttons; ++i) {
         if (i == n) {
@@ -53,7 +53,7 @@ void MainToolbar::PressOnly(int n)
     }
 }
 
-void MainToolbar::Release(int i)
+void MainToolbar::release(int i)
 {
     if (i < 0 || i >= Buttons)
         return;
@@ -61,9 +61,9 @@ void MainToolbar::Release(int i)
     paintButton(i);
 }
 
-void MainToolbar::SetMetrics(const QFont &font, int iImageSize)
+void MainToolbar::setMetrics(const QFont &font, int iImageSize)
 {
-    imgToolBar.SetImageSize(iImageSize);
+    imgToolBar.setImageSize(iImageSize);
     for (int i = 0; i < Buttons; ++i) {
         picButtons[i]->setFont(font);
         paintButton(i);
@@ -72,7 +72,7 @@ void MainToolbar::SetMetrics(const QFont &font, int iImageSize)
 
 void MainToolbar::mouseDown(int i)
 {
-    if (m_gesture.ToolbarPressed(i))
+    if (m_gesture.toolbarPressed(i))
         return;
     const int previous = m_tracking ? m_trackedButton : -1;
     m_trackedButton = i;
@@ -86,7 +86,7 @@ void MainToolbar::mouseDown(int i)
 
 void MainToolbar::mouseMove(int i, QPointF pos)
 {
-    emit helpTip(SidebarMenus::ToolbarHelpTipId(i));
+    emit helpTip(SidebarMenus::toolbarHelpTipId(i));
     if (!m_tracking || i != m_trackedButton)
         return;
     const DrawnButton *button = picButtons[i];

@@ -24,20 +24,20 @@ public:
 
     MainToolbar(QWidget *parentWidget, MonitorGesture &gesture);
 
-    DrawnButton *Button(int i) const { return picButtons.value(i); }
-    void SetCaption(int i, const QString &sCaption);
-    QString Caption(int i) const { return m_captions.value(i); }
-    bool Pressed(int i) const { return i >= 0 && i < Buttons && m_pressed[i]; }
-    bool Tracking() const { return m_tracking; }
+    DrawnButton *button(int i) const { return picButtons.value(i); }
+    void setCaption(int i, const QString &sCaption);
+    QString caption(int i) const { return m_captions.value(i); }
+    bool pressed(int i) const { return i >= 0 && i < Buttons && m_pressed[i]; }
+    bool tracking() const { return m_tracking; }
 
     // Button n pressed and every other one released (none for n outside 0 to 7).
-    void PressOnly(int n);
+    void pressOnly(int n);
     // Releases button i.
-    void Release(int i);
+    void release(int i);
 
     // The captions' font and the pictures' edge in pixels.
-    void SetMetrics(const QFont &font, int iImageSize);
-    const ImageList &Images() const { return imgToolBar; }
+    void setMetrics(const QFont &font, int iImageSize);
+    const ImageList &images() const { return imgToolBar; }
 
 signals:
     // Open menu n, or close the open one when n is -1.

@@ -1,6 +1,6 @@
 #include "monitorgesture.h"
 
-bool MonitorGesture::StatusPicturePressed()
+bool MonitorGesture::statusPicturePressed()
 {
     if (m_state == 2) {
         m_state = 0;
@@ -10,7 +10,7 @@ bool MonitorGesture::StatusPicturePressed()
     return false;
 }
 
-bool MonitorGesture::ToolbarPressed(int i)
+bool MonitorGesture::toolbarPressed(int i)
 {
     if (m_state == 1 && i == ToolbarButton) {
         m_state = 2;

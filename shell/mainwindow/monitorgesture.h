@@ -13,11 +13,11 @@ public:
     qint16 State() const { return m_state; }
 
     // A press on the machine picture; true when it completes the gesture.
-    bool StatusPicturePressed();
+    bool statusPicturePressed();
     // A press on toolbar button i; true when the press belongs to the gesture and must do
     // nothing else.
-    bool ToolbarPressed(int i);
-    void SidebarPressed() { m_state = 0; }
+    bool toolbarPressed(int i);
+    void sidebarPressed() { m_state = 0; }
 
 private:
     qint16 m_state = 0;

@@ -59,7 +59,7 @@ void Sidebar::ClearSidebar()
     while (!m_buttons.isEmpty())
         m_buttons.takeFirst()->deleteLater();
     m_inUse = 0;
-    fraSideBar->SetCaption(QString());
+    fraSideBar->setCaption(QString());
 }
 
 void Sidebar::AddSidebarButton(qint16 nImage,
@@ -85,7 +85,7 @@ void Sidebar::AddSidebarButton(qint16 nImage,
     button->bButtonState = true;
     button->iButtonType = CustomCommand::PushButton;
     button->nIndex = qint16(m_inUse - 1);
-    button->SetTwipsPerPixel(m_twipsX, m_twipsY);
+    button->setTwipsPerPixel(m_twipsX, m_twipsY);
     m_buttons.append(button);
     button->Paint();
 }
@@ -95,13 +95,13 @@ void Sidebar::ArrangeSidebar()
     for (CustomCommand *button : std::as_const(m_buttons)) {
         if (!button->pic)
             continue;
-        const QRect place = MainLayout::SidebarButton(button->nLeft, button->nTop, m_w, m_h);
-        button->pic->setGeometry(MainLayout::Pixels(place, m_twipsX, m_twipsY));
+        const QRect place = MainLayout::sidebarButton(button->nLeft, button->nTop, m_w, m_h);
+        button->pic->setGeometry(MainLayout::pixels(place, m_twipsX, m_twipsY));
         button->pic->show();
     }
 }
 
-void Sidebar::SetMetrics(
+void Sidebar::setMetrics(
         int w, int h, double twipsX, double twipsY, const QFont &font, int iImageSize)
 {
     m_w = w;
@@ -109,12 +109,12 @@ void Sidebar::SetMetrics(
     m_twipsX = twipsX;
     m_twipsY = twipsY;
     m_font = font;
-    imgSideBar.SetImageSize(iImageSize);
-    fraSideBar->SetCaptionBand(int(240 / twipsY));
+    imgSideBar.setImageSize(iImageSize);
+    fraSideBar->setCaptionBand(int(240 / twipsY));
     for (DrawnButton *box : std::as_const(picSidebar))
         box->setFont(font);
     for (CustomCommand *button : std::as_const(m_buttons)) {
-        button->SetTwipsPerPixel(twipsX, twipsY);
+        button->setTwipsPerPixel(twipsX, twipsY);
         button->Paint();
     }
 }

@@ -23,7 +23,7 @@ public:
     // The frame is made in parentWidget; the buttons send HelpTips and PostCommand to form.
     Sidebar(QWidget *parentWidget, QObject *form);
 
-    SidebarFrame *Frame() const { return fraSideBar; }
+    SidebarFrame *frame() const { return fraSideBar; }
 
     void ClearSidebar();
     void AddSidebarButton(qint16 nImage,
@@ -35,13 +35,13 @@ public:
     void ArrangeSidebar();
 
     // Button size in twips, twips per pixel, the captions' font and the pictures' edge in pixels.
-    void SetMetrics(int w, int h, double twipsX, double twipsY, const QFont &font, int iImageSize);
+    void setMetrics(int w, int h, double twipsX, double twipsY, const QFont &font, int iImageSize);
 
     const QList<CustomCommand *> &Buttons() const { return m_buttons; }
-    int ButtonsInUse() const { return m_inUse; }
-    int BoxesLoaded() const { return int(picSidebar.size()); }
-    DrawnButton *Box(int k) const { return picSidebar.value(k); }
-    const ImageList &Images() const { return imgSideBar; }
+    int buttonsInUse() const { return m_inUse; }
+    int boxesLoaded() const { return int(picSidebar.size()); }
+    DrawnButton *box(int k) const { return picSidebar.value(k); }
+    const ImageList &images() const { return imgSideBar; }
 
 signals:
     // A sidebar box was pressed (the monitor-list gesture starts over).

@@ -8,7 +8,7 @@ SidebarFrame::SidebarFrame(QWidget *parent)
     setMouseTracking(true);
 }
 
-void SidebarFrame::SetCaption(const QString &sCaption)
+void SidebarFrame::setCaption(const QString &sCaption)
 {
     const QString caption = QString(sCaption).replace(u'\n', u' ');
     if (caption == m_caption)
@@ -18,7 +18,7 @@ void SidebarFrame::SetCaption(const QString &sCaption)
     update();
 }
 
-void SidebarFrame::SetCaptionBand(int iPixels)
+void SidebarFrame::setCaptionBand(int iPixels)
 {
     m_band = qMax(8, iPixels);
     QFont f = font();

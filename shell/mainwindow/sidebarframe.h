@@ -11,10 +11,10 @@ class SidebarFrame : public QFrame
 public:
     explicit SidebarFrame(QWidget *parent = nullptr);
 
-    QString Caption() const { return m_caption; }
-    void SetCaption(const QString &sCaption);
+    QString caption() const { return m_caption; }
+    void setCaption(const QString &sCaption);
     // Height of the band above the buttons, in pixels; the caption is sized to fit it.
-    void SetCaptionBand(int iPixels);
+    void setCaptionBand(int iPixels);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

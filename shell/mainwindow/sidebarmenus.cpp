@@ -2,7 +2,7 @@
 
 namespace SidebarMenus {
 
-QList<Row> Menu(qint16 n)
+QList<Row> menu(qint16 n)
 {
     switch (n) {
     case 0: // exit
@@ -41,14 +41,14 @@ QList<Row> Menu(qint16 n)
     }
 }
 
-qint32 ToolbarCaptionId(int i)
+qint32 toolbarCaptionId(int i)
 {
     static constexpr qint32 ids[ToolbarButtons]
             = {42063, 42064, 42065, 42066, 42067, 42068, 42069, 40008};
     return i >= 0 && i < ToolbarButtons ? ids[i] : 0;
 }
 
-qint32 ToolbarHelpTipId(int i)
+qint32 toolbarHelpTipId(int i)
 {
     return i >= 0 && i < ToolbarButtons ? 42297 + i : 0;
 }

@@ -22,10 +22,10 @@ constexpr int ToolbarButtons = 8;
 constexpr qint16 TeacherButton = 6;
 
 // The rows of toolbar button n's menu, in order; none for the teacher button or a bad number.
-QList<Row> Menu(qint16 n);
+QList<Row> menu(qint16 n);
 
 // String ids of toolbar button i's caption and help tip.
-qint32 ToolbarCaptionId(int i);
-qint32 ToolbarHelpTipId(int i);
+qint32 toolbarCaptionId(int i);
+qint32 toolbarHelpTipId(int i);
 
 } // namespace SidebarMenus

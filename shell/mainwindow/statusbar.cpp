@@ -95,14 +95,14 @@ StatusBar::StatusBar(QWidget *parent)
     refreshTime();
 }
 
-void StatusBar::SetHelpLine(const QString &sText)
+void StatusBar::setHelpLine(const QString &sText)
 {
     m_helpLine = sText;
     showHelpLine();
     updateAccessibleNames();
 }
 
-QString StatusBar::HelpLine() const
+QString StatusBar::helpLine() const
 {
     return m_helpLine;
 }

@@ -14,8 +14,8 @@ class StatusBar : public QWidget
 public:
     explicit StatusBar(QWidget *parent);
 
-    void SetHelpLine(const QString &sText);
-    QString HelpLine() const;
+    void setHelpLine(const QString &sText);
+    QString helpLine() const;
 
 signals:
     // The help line text for the pointer at its position over the bar.

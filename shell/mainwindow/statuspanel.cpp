@@ -189,7 +189,7 @@ StatusPanel::StatusPanel(QWidget *statusHost,
     }
     createStatusControls();
     createInfoControls();
-    Relayout();
+    relayout();
 }
 
 StatusPanel::~StatusPanel() = default;
@@ -221,7 +221,7 @@ void StatusPanel::createStatusControls()
 void StatusPanel::createInfoControls()
 {
     for (int i = 0; i < InfoLabels; ++i) {
-        const bool bHeading = InfoLayout::IsHeading(i);
+        const bool bHeading = InfoLayout::isHeading(i);
         auto *label = new RowLabel(picInfoHost, bHeading ? RuleColor : QColor());
         label->setObjectName(QStringLiteral("lblInfo%1").arg(i));
         label->setAlignment(Qt::AlignLeft | (bHeading ? Qt::AlignBottom : Qt::AlignVCenter));
@@ -416,11 +416,11 @@ void StatusPanel::setSetting(int index, const QString &sText)
     QLabel *label = lblSetting.at(index);
     label->setText(sText);
     // Read out with its title, as the eye reads the row.
-    const QString sTitle = lblInfo.at(InfoLayout::TitleOf(index))->text();
+    const QString sTitle = lblInfo.at(InfoLayout::titleOf(index))->text();
     label->setAccessibleName(sText.isEmpty() ? sTitle : sTitle + u' ' + sText);
 }
 
-void StatusPanel::Relayout()
+void StatusPanel::relayout()
 {
     layoutStatusHost();
     layoutInfoHost();
@@ -474,18 +474,18 @@ void StatusPanel::layoutInfoHost()
     const QFont valueFont = lblSetting.at(0)->font();
     // Touch-sized where there is room: up to half again the screen's label size.
     const double largest = (gScreenRes ? gScreenRes->LabelFontSize() : 10) * 1.5;
-    const InfoLayout::Result layout = InfoLayout::Arrange(
+    const InfoLayout::Result layout = InfoLayout::arrange(
             picInfoHost->contentsRect(), captions, headingFont, titleFont, valueFont, largest);
     if (layout.points <= 0)
         return;
     for (int i = 0; i < InfoLabels; ++i) {
-        lblInfo.at(i)->setFont(InfoLayout::IsHeading(i)
-                                       ? InfoLayout::HeadingFont(headingFont, layout.points)
-                                       : InfoLayout::TitleFont(titleFont, layout.points));
+        lblInfo.at(i)->setFont(InfoLayout::isHeading(i)
+                                       ? InfoLayout::headingFontAt(headingFont, layout.points)
+                                       : InfoLayout::titleFontAt(titleFont, layout.points));
         lblInfo.at(i)->setGeometry(layout.info.at(i));
     }
     for (int i = 0; i < SettingLabels; ++i) {
-        lblSetting.at(i)->setFont(InfoLayout::ValueFont(valueFont, layout.points));
+        lblSetting.at(i)->setFont(InfoLayout::valueFontAt(valueFont, layout.points));
         lblSetting.at(i)->setGeometry(layout.settings.at(i));
     }
 }

@@ -38,11 +38,11 @@ public:
     // Refreshes the user's settings; a value that cannot be read leaves its row as it was.
     void UpdateUserSettings();
 
-    bool AutoTeachPending() const { return m_autoTeachPending; }
+    bool autoTeachPending() const { return m_autoTeachPending; }
     // The machine picture shown: 0 no machine, 1 started, 2 active; -1 before the first.
-    int PictureIndex() const { return m_pictureIndex; }
+    int pictureIndex() const { return m_pictureIndex; }
     // Fits the controls to the hosts' current sizes (also done on every resize of a host).
-    void Relayout();
+    void relayout();
 
 signals:
     // A press on the machine picture (the monitor-list gesture is counted by the main window).
