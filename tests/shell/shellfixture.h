@@ -1,13 +1,13 @@
 #pragma once
 
 #include "frmmessagebox.h"
+#include "importfile.h"
 #include "modmessagebox.h"
 #include "modstringres.h"
 #include "regentry.h"
-#include "regfile.h"
-#include "regstore.h"
+#include "storescope.h"
+#include "testfiles.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,16 +24,10 @@ public:
     };
 
     ShellFixture()
+        : m_store(m_dir.filePath(QStringLiteral("registry.db")))
     {
-        const QString path = m_dir.filePath(QStringLiteral("registry.db"));
-        qputenv("HALDORN_REGISTRY", path.toUtf8());
-        RegStore::resetInstance(path);
-        importFile(QStringLiteral(SOURCE_DIR "/demo/demo.reg.in"));
-        importFile(QStringLiteral(SOURCE_DIR "/demo/components.reg.in"));
-        modStringRes::SetProgramFolder(QStringLiteral(SOURCE_DIR "/resources/strings"));
-        modStringRes::InitResourceStrings();
-        qint32 lang = 1033;
-        modStringRes::SetResourceLanguage(lang);
+        importDemo(QStringLiteral(SOURCE_DIR "/demo"), m_dir.path(), COMPONENTS_DIR);
+        useEnglishStrings(QStringLiteral(SOURCE_DIR "/resources/strings"));
         modMessageBox::SetAnswerer([this](frmMessageBox *box) {
             const auto *label = box->findChild<QLabel *>(QStringLiteral("lblMsg"));
             boxes.append({label ? label->text() : QString(), box->windowTitle()});
@@ -46,8 +40,6 @@ public:
         modMessageBox::SetAnswerer({});
         modStringRes::CloseResourceStrings();
         modStringRes::SetProgramFolder(QString());
-        RegStore::resetInstance();
-        qunsetenv("HALDORN_REGISTRY");
     }
 
     static QString text(qint32 id) { return modStringRes::GetResourceString(id); }
@@ -66,18 +58,6 @@ public:
     qint16 answer = 1;
 
 private:
-    void importFile(const QString &name)
-    {
-        QFile file(name);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QByteArray bytes = file.readAll();
-        bytes.replace("@DEMO_ROOT@", QFile::encodeName(m_dir.path()));
-        bytes.replace("@COMPONENTS@", COMPONENTS_DIR);
-        const RegFile::ParseResult parsed = RegFile::parse(bytes, name);
-        QVERIFY2(parsed.ok && parsed.skipped.isEmpty(), qPrintable(name));
-        QString error;
-        QVERIFY2(RegFile::apply(RegStore::instance(), parsed.operations, &error), qPrintable(error));
-    }
-
     QTemporaryDir m_dir;
+    StoreScope m_store;
 };
