@@ -50,17 +50,46 @@ function(zelk_add_library name)
   zelk_apply_warnings(${name})
 endfunction()
 
+# Stops the configure on arguments a helper does not know (a misspelt GUI or DEPENDS would
+# otherwise pass silently and change what is built or how it runs).
+function(zelk_check_arguments helper name)
+  if(ARGN)
+    message(FATAL_ERROR "${helper}(${name}): unknown arguments: ${ARGN}")
+  endif()
+endfunction()
+
+# Environment of a test run: GUI tests get the offscreen platform; any other test gets no
+# platform and no display at all, so one that makes widgets without being marked GUI fails
+# instead of quietly working on whatever the caller's environment offers.
+function(zelk_test_environment test gui)
+  if(gui)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  else()
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+                 "QT_QPA_PLATFORM=unset:" "DISPLAY=unset:" "WAYLAND_DISPLAY=unset:")
+  endif()
+endfunction()
+
 # zelk_add_test(name SOURCES ... [DEPENDS ...] [GUI])
-# GUI tests run on the offscreen platform.
+# GUI tests run on the offscreen platform. Every test process gets a settings store of its own
+# in a fresh temporary folder and fails at once if it touches the machine-wide one
+# (tests/common/storeguard.cpp).
 function(zelk_add_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPENDS" ${ARGN})
+  zelk_check_arguments(zelk_add_test ${name} ${ARG_UNPARSED_ARGUMENTS})
+  # A misspelt option after DEPENDS would be taken for a library.
+  foreach(dependency IN LISTS ARG_DEPENDS)
+    if(NOT TARGET ${dependency})
+      message(FATAL_ERROR "zelk_add_test(${name}): DEPENDS ${dependency} is not a target")
+    endif()
+  endforeach()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_DEPENDS})
+  target_link_libraries(${name} PRIVATE Qt6::Test zelk_storeguard ${ARG_DEPENDS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
   zelk_apply_warnings(${name})
   add_test(NAME ${name} COMMAND ${name})
-  set(env "QT_QPA_PLATFORM=offscreen")
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+  zelk_test_environment(${name} "${ARG_GUI}")
 endfunction()
 
 # zelk_add_shell_test(name [SOURCES ...] [DEPENDS ...]): a GUI test on a demo store with the
@@ -68,6 +97,7 @@ endfunction()
 # DEPENDS names the layer it tests.
 function(zelk_add_shell_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  zelk_check_arguments(zelk_add_shell_test ${name} ${ARG_UNPARSED_ARGUMENTS})
   if(NOT ARG_SOURCES)
     set(ARG_SOURCES ${name}.cpp)
   endif()

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "importfile.h"
 #include "regentry.h"
-#include "regfile.h"
-#include "regstore.h"
+#include "storescope.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -16,10 +16,8 @@ class ComponentFixture
 {
 public:
     ComponentFixture()
+        : m_store(m_dir.filePath(QStringLiteral("registry.db")))
     {
-        const QString store = m_dir.filePath(QStringLiteral("registry.db"));
-        qputenv("HALDORN_REGISTRY", store.toUtf8());
-        RegStore::resetInstance(store);
         copyTree(QStringLiteral(SOURCE_DIR "/demo/parts"), path(QStringLiteral("Parts")));
         QDir().mkpath(path(QStringLiteral("Haldorn/Bin")));
         QDir().mkpath(path(QStringLiteral("Haldorn/Ortavo/Bin")));
@@ -27,14 +25,7 @@ public:
             QFile::copy(QStringLiteral(SOURCE_DIR "/resources/strings/") + QLatin1String(name),
                         path(QStringLiteral("Haldorn/Bin/")) + QLatin1String(name));
         }
-        importFile(QStringLiteral(SOURCE_DIR "/demo/demo.reg.in"));
-        importFile(QStringLiteral(SOURCE_DIR "/demo/components.reg.in"));
-    }
-
-    ~ComponentFixture()
-    {
-        RegStore::resetInstance();
-        qunsetenv("HALDORN_REGISTRY");
+        importDemo(QStringLiteral(SOURCE_DIR "/demo"), m_dir.path(), COMPONENTS_DIR);
     }
 
     QString path(const QString &relative) const { return m_dir.filePath(relative); }
@@ -71,19 +62,6 @@ private:
         }
     }
 
-    void importFile(const QString &name)
-    {
-        QFile file(name);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QByteArray bytes = file.readAll();
-        bytes.replace("@DEMO_ROOT@", QFile::encodeName(m_dir.path()));
-        bytes.replace("@COMPONENTS@", COMPONENTS_DIR);
-        const RegFile::ParseResult parsed = RegFile::parse(bytes, name);
-        QVERIFY2(parsed.ok && parsed.skipped.isEmpty(), qPrintable(name));
-        QString error;
-        QVERIFY2(RegFile::apply(RegStore::instance(), parsed.operations, &error),
-                 qPrintable(error));
-    }
-
     QTemporaryDir m_dir;
+    StoreScope m_store;
 };

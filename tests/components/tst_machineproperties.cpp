@@ -1,5 +1,6 @@
 #include "automation.h"
 #include "componentfixture.h"
+#include "modaltest.h"
 #include "shellerror.h"
 #include "testscreen.h"
 
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -35,7 +35,6 @@ private:
 
     std::unique_ptr<ComponentFixture> m_fixture;
     std::unique_ptr<QObject> m_page;
-    bool m_shown = false;
 };
 
 const QString Machine = QStringLiteral("Ortavo\\Online");
@@ -54,17 +53,17 @@ void tst_MachineProperties::cleanup()
 
 bool tst_MachineProperties::edit(const std::function<void(QDialog *)> &operate)
 {
-    m_shown = false;
-    QTimer::singleShot(0, this, [&] {
+    const auto page = [] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != QLatin1String("FormMachineProperties"))
-            return;
-        m_shown = true;
-        operate(dialog);
+        return dialog && dialog->objectName() == QLatin1String("FormMachineProperties") ? dialog
+                                                                                        : nullptr;
+    };
+    return ModalTest::operate(page, operate, [&] {
+        return Automation::CallByName(m_page.get(),
+                                      "EditProperties",
+                                      {Machine, QStringLiteral("Ortavo\\User"), 1033})
+                .toBool();
     });
-    return Automation::CallByName(
-                   m_page.get(), "EditProperties", {Machine, QStringLiteral("Ortavo\\User"), 1033})
-            .toBool();
 }
 
 void tst_MachineProperties::saveWritesWhatChanged()
@@ -82,7 +81,6 @@ void tst_MachineProperties::saveWritesWhatChanged()
         d->findChild<QSpinBox *>(QStringLiteral("spnStartupSeconds"))->setValue(7);
         d->findChild<QPushButton *>(QStringLiteral("cmdSave"))->click();
     });
-    QVERIFY(m_shown);
     QVERIFY(saved);
     QCOMPARE(ComponentFixture::get(Machine, QStringLiteral("Name")), QStringLiteral("Bridge 2"));
     QCOMPARE(ComponentFixture::get(Machine, QStringLiteral("DCCAvailable")),
@@ -101,7 +99,6 @@ void tst_MachineProperties::cancelWritesNothing()
         d->findChild<QCheckBox *>(QStringLiteral("chkPH10Available"))->setChecked(false);
         d->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
     });
-    QVERIFY(m_shown);
     QVERIFY(!saved);
     QCOMPARE(ComponentFixture::get(Machine, QStringLiteral("Name")),
              QStringLiteral("Demo CMM, on-line (simulated)"));
@@ -128,7 +125,6 @@ void tst_MachineProperties::badEntriesAreRefused()
         problem = d->findChild<QLabel *>(QStringLiteral("lblProblem"))->text();
         d->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
     });
-    QVERIFY(m_shown);
     QVERIFY(!saved);
     QVERIFY(stayedOpen);
     QVERIFY(problem.contains(QLatin1String("name")));

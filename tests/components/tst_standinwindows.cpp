@@ -2,6 +2,7 @@
 #include "componentfakes.h"
 #include "componentfixture.h"
 #include "mainlayout.h"
+#include "modaltest.h"
 #include "testscreen.h"
 
 #include <QAbstractItemView>
@@ -20,7 +21,6 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QTimer>
 
 #include <cmath>
 #include <functional>
@@ -225,23 +225,18 @@ void tst_StandInWindows::createMonitors()
 
 void tst_StandInWindows::editProperties(const std::function<void(QDialog *)> &operate)
 {
-    bool shown = false;
-    QTimer::singleShot(0, this, [&] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        shown = true;
-        if (QTest::qWaitForWindowActive(dialog))
-            operate(dialog);
-        dialog->reject();
-    });
-    Automation::CallByName(
-            QScopedPointer<QObject>(
-                    Automation::CreateObject(QStringLiteral("ZelkDemo.MachineProperties")))
-                    .get(),
-            "EditProperties",
-            {QStringLiteral("Ortavo\\Offline"), QStringLiteral("Ortavo\\User"), 1033});
-    QVERIFY(shown);
+    const QScopedPointer<QObject> page(
+            Automation::CreateObject(QStringLiteral("ZelkDemo.MachineProperties")));
+    ModalTest::operate([] { return qobject_cast<QDialog *>(QApplication::activeModalWidget()); },
+                       operate,
+                       [&] {
+                           Automation::CallByName(page.get(),
+                                                  "EditProperties",
+                                                  {QStringLiteral("Ortavo\\Offline"),
+                                                   QStringLiteral("Ortavo\\User"),
+                                                   1033});
+                       },
+                       ModalTest::LeftOpen::Closes);
 }
 
 void tst_StandInWindows::teacherFitsTheScreen_data()

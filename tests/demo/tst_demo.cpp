@@ -1,5 +1,5 @@
+#include "importfile.h"
 #include "regentry.h"
-#include "regfile.h"
 #include "regstore.h"
 
 #include <QDir>
@@ -42,16 +42,7 @@ void tst_Demo::cleanup()
 
 void tst_Demo::importDemo()
 {
-    QFile file(QStringLiteral(DEMO_SOURCE_DIR "/demo.reg.in"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray text = file.readAll().replace("@DEMO_ROOT@", "/opt/demo");
-    const RegFile::ParseResult parsed = RegFile::parse(text, file.fileName());
-    QVERIFY2(parsed.ok, qPrintable(parsed.error));
-    for (const auto &skipped : parsed.skipped)
-        qWarning("line %d skipped: %s", skipped.line, qPrintable(skipped.reason));
-    QVERIFY(parsed.skipped.isEmpty());
-    QString error;
-    QVERIFY2(RegFile::apply(RegStore::instance(), parsed.operations, &error), qPrintable(error));
+    importFile(QStringLiteral(DEMO_SOURCE_DIR "/demo.reg.in"), {{"@DEMO_ROOT@", "/opt/demo"}});
 }
 
 void tst_Demo::importsWithoutSkippedLines()

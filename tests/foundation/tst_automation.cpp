@@ -2,6 +2,7 @@
 #include "regentry.h"
 #include "regstore.h"
 #include "shellerror.h"
+#include "storescope.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +26,7 @@ private slots:
 private:
     void registerClass(const QString &progId, const QString &clsid, const QString &server);
     QTemporaryDir *m_dir = nullptr;
+    std::unique_ptr<StoreScope> m_store;
 };
 
 void tst_Automation::registerClass(const QString &progId, const QString &clsid, const QString &server)
@@ -46,8 +48,7 @@ void tst_Automation::registerClass(const QString &progId, const QString &clsid, 
 void tst_Automation::init()
 {
     m_dir = new QTemporaryDir;
-    RegStore::resetInstance(m_dir->filePath(QStringLiteral("store.db")));
-    qputenv("HALDORN_REGISTRY", m_dir->filePath(QStringLiteral("store.db")).toUtf8());
+    m_store = std::make_unique<StoreScope>(m_dir->filePath(QStringLiteral("store.db")));
     registerClass(QStringLiteral("Test.Server"),
                   QStringLiteral("{5E1A7C02-3B44-4C1D-9A70-2D0C6B1F8E01}"),
                   QStringLiteral(CONTEXT_SERVER_PLUGIN));
@@ -55,8 +56,7 @@ void tst_Automation::init()
 
 void tst_Automation::cleanup()
 {
-    RegStore::resetInstance();
-    qunsetenv("HALDORN_REGISTRY");
+    m_store.reset();
     delete m_dir;
 }
 

@@ -7,6 +7,7 @@
 #include "modstringres.h"
 #include "regentry.h"
 #include "regstore.h"
+#include "testfiles.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -137,10 +138,7 @@ void tst_Help::initTestCase()
     QFile file(QFINDTESTDATA("../../resources/strings/ENU42000.str"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.copy(m_strings.filePath(QStringLiteral("ENU42000.str"))));
-    modStringRes::SetProgramFolder(m_strings.path());
-    modStringRes::InitResourceStrings();
-    qint32 language = 1033;
-    modStringRes::SetResourceLanguage(language);
+    useEnglishStrings(m_strings.path());
     QVERIFY(!resourceText(HelpStrings::ClassicHelp).startsWith(QLatin1String("String")));
 }
 

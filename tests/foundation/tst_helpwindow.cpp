@@ -8,6 +8,7 @@
 #include "modstringres.h"
 #include "regentry.h"
 #include "regstore.h"
+#include "testfiles.h"
 #include "testscreen.h"
 
 #include <QAccessible>
@@ -60,19 +61,14 @@ void tst_HelpWindow::initTestCase()
     const QByteArray original = "\n42604\tContents\n";
     QVERIFY(text.contains(original));
     text.replace(original, "\n42604\t" + LongCaption.toUtf8() + '\n');
-    QFile copy(m_dir.filePath(QStringLiteral("ENU42000.str")));
-    QVERIFY(copy.open(QIODevice::WriteOnly));
-    copy.write(text);
-    copy.close();
-    modStringRes::SetProgramFolder(m_dir.path());
-    modStringRes::InitResourceStrings();
-    qint32 language = 1033;
-    modStringRes::SetResourceLanguage(language);
+    QVERIFY(writeStringFile(m_dir.path(), QStringLiteral("ENU42000.str"), text));
+    useEnglishStrings(m_dir.path());
     QCOMPARE(modStringRes::GetResourceString(HelpStrings::Contents), LongCaption);
 
     QVERIFY(QFile::copy(QFINDTESTDATA("../../resources/help/ENUTq.chm"),
                         m_dir.filePath(QStringLiteral("ENUTq.chm"))));
     modHelp::SetProgramFolder(m_dir.path());
+    qint32 language = 1033;
     QVERIFY(modHelp::InitHelp(language, QStringLiteral("Tq")));
 }
 

@@ -2,6 +2,7 @@
 #include "regentry.h"
 #include "regstore.h"
 #include "shellerror.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,19 +38,10 @@ private slots:
     void leastFontSize();
 
 private:
-    void writeStr(const QString &folder, const QString &name, const QByteArray &body);
     QTemporaryDir *m_dir = nullptr;
     QString m_program;
     QString m_install;
 };
-
-void tst_StringRes::writeStr(const QString &folder, const QString &name, const QByteArray &body)
-{
-    QDir().mkpath(folder);
-    QFile f(folder + u'/' + name);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(body);
-}
 
 void tst_StringRes::init()
 {
@@ -91,34 +83,35 @@ void tst_StringRes::searchOrder()
     reg.CreateKey(QStringLiteral("Common"));
     reg.SetString(QStringLiteral("InstallDirectory"), m_install);
     if (inProgram)
-        writeStr(m_program, QStringLiteral("DEU42000.str"), "42203\tfrom program\n");
+        QVERIFY(writeStringFile(
+                m_program, QStringLiteral("DEU42000.str"), "42203\tfrom program\n"));
     if (inInstall)
-        writeStr(m_install + QStringLiteral("/Bin"),
-                 QStringLiteral("DEU42000.str"),
-                 "42203\tfrom install\n");
+        QVERIFY(writeStringFile(m_install + QStringLiteral("/Bin"),
+                                QStringLiteral("DEU42000.str"),
+                                "42203\tfrom install\n"));
     qint32 lang = 1031;
     SetResourceLanguage(lang);
     QCOMPARE(GetResourceString(42203), expected);
     // A module that was not found is not remembered: it is found once it is there.
     if (!inProgram && !inInstall) {
-        writeStr(m_program, QStringLiteral("DEU42000.str"), "42203\tarrived\n");
+        QVERIFY(writeStringFile(m_program, QStringLiteral("DEU42000.str"), "42203\tarrived\n"));
         QCOMPARE(GetResourceString(42203), QStringLiteral("arrived"));
     }
 }
 
 void tst_StringRes::missingTexts()
 {
-    writeStr(m_program,
-             QStringLiteral("ENU42000.str"),
-             "# comment\n42000\tText %0% is missing.\n\nnot a line\n42abc\tbad id\n"
-             "42001\tTwo\\nlines\\tand a \\\\ backslash\r\n42002\t"
-                     + QByteArray(1500, 'x') + "\n");
+    QVERIFY(writeStringFile(m_program,
+                            QStringLiteral("ENU42000.str"),
+                            "# comment\n42000\tText %0% is missing.\n\nnot a line\n42abc\tbad id\n"
+                            "42001\tTwo\\nlines\\tand a \\\\ backslash\r\n42002\t"
+                                    + QByteArray(1500, 'x') + "\n"));
     QCOMPARE(GetResourceString(42999), QStringLiteral("Text 42999 is missing."));
     QCOMPARE(GetResourceString(42001), QStringLiteral("Two\nlines\tand a \\ backslash"));
     QCOMPARE(GetResourceString(42002).size(), 1023);
     QCOMPARE(FindResourceModule(QStringLiteral("ENU42000.str")), 1);
     // Without the block's own text there is no message to format.
-    writeStr(m_program, QStringLiteral("ENU40000.str"), "40005\tCancel\n");
+    QVERIFY(writeStringFile(m_program, QStringLiteral("ENU40000.str"), "40005\tCancel\n"));
     QCOMPARE(GetResourceString(40005), QStringLiteral("Cancel"));
     QCOMPARE(GetResourceString(40000), QStringLiteral("Error: Resource File Not Found"));
     QCOMPARE(GetResourceString(40001), QStringLiteral("Error: Resource File Not Found"));
@@ -149,7 +142,8 @@ void tst_StringRes::refusedFileCountsAsMissing()
     } else if (kind == u"folder") {
         QVERIFY(QDir().mkpath(path));
     } else {
-        writeStr(m_program, QStringLiteral("ENU42000.str"), "42203\tfrom program\n");
+        QVERIFY(writeStringFile(
+                m_program, QStringLiteral("ENU42000.str"), "42203\tfrom program\n"));
         QVERIFY(QFile(path).resize((64 << 20) + 1));
     }
     RegEntry reg;
@@ -157,9 +151,9 @@ void tst_StringRes::refusedFileCountsAsMissing()
     reg.SetString(QStringLiteral("InstallDirectory"), m_install);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("ENU42000.str")));
     QCOMPARE(GetResourceString(42203), QStringLiteral("Error: Resource File Not Found"));
-    writeStr(m_install + QStringLiteral("/Bin"),
-             QStringLiteral("ENU42000.str"),
-             "42203\tfrom install\n");
+    QVERIFY(writeStringFile(m_install + QStringLiteral("/Bin"),
+                            QStringLiteral("ENU42000.str"),
+                            "42203\tfrom install\n"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("ENU42000.str")));
     QCOMPARE(GetResourceString(42203), QStringLiteral("from install"));
 }
@@ -183,7 +177,8 @@ void tst_StringRes::formatting()
     QFETCH(QVariantList, args);
     QFETCH(QString, expected);
     QCOMPARE(ReplacePlaceholders(text, args), expected);
-    writeStr(m_program, QStringLiteral("ENU42000.str"), "42174\t" + text.toUtf8() + "\n");
+    QVERIFY(writeStringFile(
+            m_program, QStringLiteral("ENU42000.str"), "42174\t" + text.toUtf8() + "\n"));
     QCOMPARE(FormatResourceString(42174, args), expected);
 }
 
@@ -205,7 +200,7 @@ void tst_StringRes::translateCaption()
 {
     QFETCH(QString, code);
     QFETCH(QString, expected);
-    writeStr(m_program, QStringLiteral("ENU40000.str"), "40005\tCancel\n");
+    QVERIFY(writeStringFile(m_program, QStringLiteral("ENU40000.str"), "40005\tCancel\n"));
     QCOMPARE(TranslateCaption(code), expected);
     try {
         TranslateCaption(QStringLiteral("@Prompt"));
@@ -217,7 +212,7 @@ void tst_StringRes::translateCaption()
 
 void tst_StringRes::closedStringsGiveNothing()
 {
-    writeStr(m_program, QStringLiteral("ENU40000.str"), "40005\tCancel\n");
+    QVERIFY(writeStringFile(m_program, QStringLiteral("ENU40000.str"), "40005\tCancel\n"));
     CloseResourceStrings();
     QCOMPARE(GetResourceString(40005), QString());
     QCOMPARE(FormatResourceString(40005, {"x"}), QString());
@@ -227,8 +222,8 @@ void tst_StringRes::closedStringsGiveNothing()
 
 void tst_StringRes::languageChangeFreesModules()
 {
-    writeStr(m_program, QStringLiteral("ENU40000.str"), "40005\tCancel\n");
-    writeStr(m_program, QStringLiteral("DEU40000.str"), "40005\tAbbrechen\n");
+    QVERIFY(writeStringFile(m_program, QStringLiteral("ENU40000.str"), "40005\tCancel\n"));
+    QVERIFY(writeStringFile(m_program, QStringLiteral("DEU40000.str"), "40005\tAbbrechen\n"));
     QCOMPARE(GetResourceString(40005), QStringLiteral("Cancel"));
     QCOMPARE(GetResourceString(40005, 1031), QStringLiteral("Abbrechen"));
     qint32 lang = 0;

@@ -1,21 +1,17 @@
 #pragma once
 
-// What the keypad and keyboard form tests share: a screen of known size, the strings the forms
-// use, and a way to work a modal form while its public function waits for it.
+// What the keypad and keyboard form tests share: a screen of known size and the strings the
+// forms use.
 
-#include "modstringres.h"
 #include "screenres.h"
+#include "testfiles.h"
 #include "testscreen.h"
 
 #include <QApplication>
-#include <QDialog>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <cmath>
-#include <functional>
 
 namespace TouchFormTest {
 
@@ -39,64 +35,29 @@ inline QRect pixelRect(const QRectF &twips)
 // The English texts of the ids the forms use, in a folder of their own.
 inline bool openStrings(const QTemporaryDir &dir)
 {
-    QFile strings(dir.filePath(QStringLiteral("ENU40000.str")));
-    if (!strings.open(QIODevice::WriteOnly))
+    if (!writeStringFile(dir.path(),
+                         QStringLiteral("ENU40000.str"),
+                         "40000\tString %0% is missing\n"
+                         "40005\tCancel\n"
+                         "40077\tNumeric Keypad\n"
+                         "40078\tEnter\n"
+                         "40079\tClear\n"
+                         "40080\tDelete\n"
+                         "40090\tOn-Screen Keyboard\n"
+                         "40091\tShift\n"
+                         "40092\tEnter\n"
+                         "40093\tCancel\n"
+                         "40094\tDelete\n"
+                         "40129\tSpace\n"
+                         "40130\tLeft\n"
+                         "40131\tRight\n"
+                         "40132\tChange sign\n"
+                         "40133\tDecimal separator\n"))
         return false;
-    strings.write("40000\tString %0% is missing\n"
-                  "40005\tCancel\n"
-                  "40077\tNumeric Keypad\n"
-                  "40078\tEnter\n"
-                  "40079\tClear\n"
-                  "40080\tDelete\n"
-                  "40090\tOn-Screen Keyboard\n"
-                  "40091\tShift\n"
-                  "40092\tEnter\n"
-                  "40093\tCancel\n"
-                  "40094\tDelete\n"
-                  "40129\tSpace\n"
-                  "40130\tLeft\n"
-                  "40131\tRight\n"
-                  "40132\tChange sign\n"
-                  "40133\tDecimal separator\n");
-    strings.close();
-    modStringRes::SetProgramFolder(dir.path());
-    modStringRes::InitResourceStrings();
-    qint32 language = 1033;
-    modStringRes::SetResourceLanguage(language);
+    useEnglishStrings(dir.path());
     // Wide screens ask whether a machine context is open: none is.
     ScreenRes::SetContextQuery([] { return false; });
     return true;
-}
-
-// Calls call(), which shows the dialog modally, and works the dialog through act once it is
-// shown and active. A dialog that act leaves open is closed, so a failed check cannot hang.
-template<typename Result>
-Result
-operate(QDialog *dialog, const std::function<void()> &act, const std::function<Result()> &call)
-{
-    bool acted = false;
-    QTimer timer;
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, dialog, [&] {
-        if (acted || !dialog->isVisible())
-            return;
-        acted = true;
-        timer.stop();
-        if (QTest::qWaitForWindowActive(dialog))
-            act();
-        else
-            QTest::qFail("the dialog never became active", __FILE__, __LINE__);
-        if (dialog->isVisible()) {
-            dialog->reject();
-            if (!QTest::currentTestFailed())
-                QTest::qFail("the dialog was left open", __FILE__, __LINE__);
-        }
-    });
-    timer.start();
-    const Result result = call();
-    if (!acted)
-        QTest::qFail("the dialog was never shown", __FILE__, __LINE__);
-    return result;
 }
 
 // The offscreen platform with one screen of the given size at 96 dots per inch, and a store in

@@ -1,4 +1,5 @@
 #include "formkeyboard.h"
+#include "modaltest.h"
 #include "touchformtest.h"
 #include "touchkey.h"
 
@@ -6,7 +7,7 @@
 #include <QLineEdit>
 #include <QPointingDevice>
 
-using TouchFormTest::operate;
+using ModalTest::operate;
 using TouchFormTest::pixelRect;
 using TouchFormTest::px;
 
@@ -36,7 +37,7 @@ QLineEdit *textBox(const FormKeyboard &keyboard)
 QString
 input(FormKeyboard &keyboard, const QString &text, int start, const std::function<void()> &act)
 {
-    return operate<QString>(&keyboard, act, [&] {
+    return operate(&keyboard, act, [&] {
         return keyboard.InputString(
                 QStringLiteral("Name of the part program"), text, qint16(start));
     });
@@ -405,7 +406,7 @@ void tst_KeyboardForm::longPromptWraps()
     const QString prompt = QStringLiteral(
             "Name of the new folder in the part repository. The name is also the folder's name on "
             "the disk, so it must not contain a slash.");
-    operate<QString>(
+    operate(
             &keyboard,
             [&] {
                 auto *label = keyboard.findChild<QLabel *>("lblPrompt");

@@ -1,11 +1,12 @@
 #include "formkeypad.h"
+#include "modaltest.h"
 #include "touchformtest.h"
 #include "touchkey.h"
 
 #include <QLabel>
 #include <QPointingDevice>
 
-using TouchFormTest::operate;
+using ModalTest::operate;
 using TouchFormTest::pixelRect;
 using TouchFormTest::px;
 
@@ -33,7 +34,7 @@ double
 call(FormKeypad &keypad, Function function, const QVariant &init, const std::function<void()> &act)
 {
     const QString prompt = QStringLiteral("Approach distance");
-    return operate<double>(&keypad, act, [&]() -> double {
+    return operate(&keypad, act, [&]() -> double {
         switch (function) {
         case Function::GetDouble:
             return keypad.GetDouble(prompt, init);
@@ -538,7 +539,7 @@ void tst_KeypadForm::longPrompt()
     const QString prompt = QStringLiteral("Distance of the automatic retract move after each "
                                           "probing point, in millimetres");
     FormKeypad keypad(nullptr, kPoint);
-    operate<double>(
+    operate(
             &keypad,
             [&] {
                 auto *label = keypad.findChild<QLabel *>("lblPrompt");

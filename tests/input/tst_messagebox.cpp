@@ -1,11 +1,12 @@
 #include "frmmessagebox.h"
+#include "modaltest.h"
 #include "modmessagebox.h"
 #include "modstringres.h"
 #include "screenres.h"
 #include "shellerror.h"
+#include "testfiles.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QPointingDevice>
 #include <QPushButton>
@@ -16,7 +17,6 @@
 #include <QTest>
 
 #include "testscreen.h"
-#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -157,21 +157,17 @@ void tst_MessageBox::initTestCase()
     QCOMPARE(QGuiApplication::primaryScreen()->size(), QSize(kScreenWidth, kScreenHeight));
     QCOMPARE(ScreenRes::TwipsPerPixel(), qint16(15));
 
-    QFile strings(m_dir.filePath(QStringLiteral("ENU40000.str")));
-    QVERIFY(strings.open(QIODevice::WriteOnly));
-    strings.write("40000\tText %0% is missing\n"
-                  "40004\tOK\n"
-                  "40005\tCancel\n"
-                  "40006\t&Yes\n"
-                  "40007\t&No\n"
-                  "40085\t&Abort\n"
-                  "40086\t&Retry\n"
-                  "40087\t&Ignore\n");
-    strings.close();
-    modStringRes::SetProgramFolder(m_dir.path());
-    modStringRes::InitResourceStrings();
-    qint32 language = 1033;
-    modStringRes::SetResourceLanguage(language);
+    QVERIFY(writeStringFile(m_dir.path(),
+                            QStringLiteral("ENU40000.str"),
+                            "40000\tText %0% is missing\n"
+                            "40004\tOK\n"
+                            "40005\tCancel\n"
+                            "40006\t&Yes\n"
+                            "40007\t&No\n"
+                            "40085\t&Abort\n"
+                            "40086\t&Retry\n"
+                            "40087\t&Ignore\n"));
+    useEnglishStrings(m_dir.path());
 
     ScreenRes::SetContextQuery([] { return false; });
     m_touchDevice = QTest::createTouchDevice();
@@ -193,28 +189,9 @@ qint16 tst_MessageBox::operate(const QString &text,
                                const std::function<void(frmMessageBox *)> &act,
                                const QString &title)
 {
-    bool acted = false;
-    QTimer timer;
-    timer.setInterval(5);
-    connect(&timer, &QTimer::timeout, this, [&] {
-        frmMessageBox *box = modMessageBox::OpenBox();
-        if (acted || !box || !box->isVisible())
-            return;
-        acted = true;
-        timer.stop();
-        if (QTest::qWaitForWindowActive(box))
-            act(box);
-        if (box->isVisible()) {
-            box->reject();
-            if (!QTest::currentTestFailed())
-                QTest::qFail("the box was left open", __FILE__, __LINE__);
-        }
+    return ModalTest::operate(&modMessageBox::OpenBox, act, [&] {
+        return modMessageBox::ShowMessage(text, options, title);
     });
-    timer.start();
-    const qint16 result = modMessageBox::ShowMessage(text, options, title);
-    if (!acted)
-        QTest::qFail("the box was never shown", __FILE__, __LINE__);
-    return result;
 }
 
 qint16 tst_MessageBox::inspect(const QString &text,

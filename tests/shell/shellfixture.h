@@ -1,20 +1,19 @@
 #pragma once
 
+#include "contextmanager.h"
 #include "frmmessagebox.h"
+#include "importfile.h"
 #include "modmessagebox.h"
 #include "modreport.h"
 #include "modstringres.h"
 #include "regentry.h"
-#include "regfile.h"
-#include "regstore.h"
-
-#include "contextmanager.h"
+#include "storescope.h"
+#include "testfiles.h"
 // Tests of the machine and teacher layers link no shell.
 #if __has_include("modstartup.h")
 #include "modstartup.h"
 #endif
 
-#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,22 +30,16 @@ public:
     };
 
     ShellFixture()
+        : m_store(m_dir.filePath(QStringLiteral("registry.db")))
     {
-        const QString path = m_dir.filePath(QStringLiteral("registry.db"));
-        qputenv("HALDORN_REGISTRY", path.toUtf8());
-        RegStore::resetInstance(path);
-        importFile(QStringLiteral(SOURCE_DIR "/demo/demo.reg.in"));
-        importFile(QStringLiteral(SOURCE_DIR "/demo/components.reg.in"));
+        importDemo(QStringLiteral(SOURCE_DIR "/demo"), m_dir.path(), COMPONENTS_DIR);
+        useEnglishStrings(QStringLiteral(SOURCE_DIR "/resources/strings"));
         // The fixed pauses of shutdown (1 s) and of a stopped context (2 s) let the stand-ins'
         // windows close; here a short pause does, so that many starts and stops stay quick.
         ContextManager::setStopPause(100);
 #if __has_include("modstartup.h")
         modStartup::setEndPause(50);
 #endif
-        modStringRes::SetProgramFolder(QStringLiteral(SOURCE_DIR "/resources/strings"));
-        modStringRes::InitResourceStrings();
-        qint32 lang = 1033;
-        modStringRes::SetResourceLanguage(lang);
         // As start-up does: errors and notices reach the operator through the message box.
         modReport::setNotifier([](const QString &sText, qint16 iOptions, const QString &sTitle) {
             modMessageBox::ShowMessage(sText, iOptions, sTitle);
@@ -64,8 +57,6 @@ public:
         modReport::setNotifier({});
         modStringRes::CloseResourceStrings();
         modStringRes::SetProgramFolder(QString());
-        RegStore::resetInstance();
-        qunsetenv("HALDORN_REGISTRY");
     }
 
     static QString text(qint32 id) { return modStringRes::GetResourceString(id); }
@@ -84,18 +75,6 @@ public:
     qint16 answer = 1;
 
 private:
-    void importFile(const QString &name)
-    {
-        QFile file(name);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QByteArray bytes = file.readAll();
-        bytes.replace("@DEMO_ROOT@", QFile::encodeName(m_dir.path()));
-        bytes.replace("@COMPONENTS@", COMPONENTS_DIR);
-        const RegFile::ParseResult parsed = RegFile::parse(bytes, name);
-        QVERIFY2(parsed.ok && parsed.skipped.isEmpty(), qPrintable(name));
-        QString error;
-        QVERIFY2(RegFile::apply(RegStore::instance(), parsed.operations, &error), qPrintable(error));
-    }
-
     QTemporaryDir m_dir;
+    StoreScope m_store;
 };

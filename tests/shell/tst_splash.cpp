@@ -5,6 +5,7 @@
 #include "regstore.h"
 #include "screenres.h"
 #include "splashfile.h"
+#include "testfiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -75,21 +76,12 @@ private slots:
     void systemDescription();
 
 private:
-    void writeFile(const QString &path, const QByteArray &body);
     void setLegal(const QString &numLines, const QStringList &lines);
     static void compareLabel(const SplashFile::Label &label, const Expect &e);
 
     QTemporaryDir *m_dir = nullptr;
     QString m_install;
 };
-
-void tst_Splash::writeFile(const QString &path, const QByteArray &body)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(body);
-}
 
 void tst_Splash::setLegal(const QString &numLines, const QStringList &lines)
 {
@@ -111,22 +103,19 @@ void tst_Splash::init()
         reg.CreateKey(QStringLiteral("Common"));
         reg.SetString(QStringLiteral("InstallDirectory"), m_install);
     }
-    writeFile(m_install + QStringLiteral("/Bin/ENU40000.str"),
-              "40000\tMissing text %0%\n"
-              "40004\tOK\n"
-              "40016\tVersion\n"
-              "40017\tSet-up and control centre for coordinate measuring machines\n"
-              "40020\tBuild\n"
-              "40021\tUnknown\n"
-              "40022\tTotal physical memory\n"
-              "40023\tAvailable physical memory\n"
-              "40081\tAbout %0%\n");
+    QVERIFY(writeFile(m_install + QStringLiteral("/Bin/ENU40000.str"),
+                      "40000\tMissing text %0%\n"
+                      "40004\tOK\n"
+                      "40016\tVersion\n"
+                      "40017\tSet-up and control centre for coordinate measuring machines\n"
+                      "40020\tBuild\n"
+                      "40021\tUnknown\n"
+                      "40022\tTotal physical memory\n"
+                      "40023\tAvailable physical memory\n"
+                      "40081\tAbout %0%\n"));
     const QString program = m_dir->filePath(QStringLiteral("program"));
     QDir().mkpath(program);
-    modStringRes::SetProgramFolder(program);
-    modStringRes::InitResourceStrings();
-    qint32 language = 1033;
-    modStringRes::SetResourceLanguage(language);
+    useEnglishStrings(program);
     QCoreApplication::setApplicationVersion(QStringLiteral("6.5.3"));
     // Memory sizes are grouped by the user's locale; the expected texts use English.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -244,9 +233,9 @@ void tst_Splash::badLines()
 void tst_Splash::fileEncodingAndMissingFile()
 {
     const QString path = m_dir->filePath(QStringLiteral("Splash.txt"));
-    writeFile(path,
-              "\xef\xbb\xbf"
-              "1 TEXT M\xc3\xbcller Messtechnik GmbH\r\n2 TEXT \xc2\xa9 2026\r\n");
+    QVERIFY(writeFile(path,
+                      "\xef\xbb\xbf"
+                      "1 TEXT M\xc3\xbcller Messtechnik GmbH\r\n2 TEXT \xc2\xa9 2026\r\n"));
     SplashFile splash;
     QVERIFY(splash.load(path));
     QCOMPARE(splash.label(0).sText, QStringLiteral("M\u00fcller Messtechnik GmbH"));
@@ -265,7 +254,7 @@ void tst_Splash::fileEncodingAndMissingFile()
     const QString zero = m_dir->filePath(QStringLiteral("zero.txt"));
     QVERIFY(QFile::link(QStringLiteral("/dev/zero"), zero));
     const QString huge = m_dir->filePath(QStringLiteral("huge.txt"));
-    writeFile(huge, "1 TEXT Huge\n");
+    QVERIFY(writeFile(huge, "1 TEXT Huge\n"));
     QVERIFY(QFile(huge).resize(2 << 20));
     for (const QString &path : {fifo, zero, huge}) {
         SplashFile refused;
@@ -377,11 +366,11 @@ void tst_Splash::legalLines()
 
 void tst_Splash::splashShowsFileVersionAndLegalLines()
 {
-    writeFile(m_install + QStringLiteral("/Bin/Splash.txt"),
-              "1 TEXT Sold by\n"
-              "2 TEXT Meridian Metrology\n2 FONTBOLD\n2 FONTSIZE 11\n2 FONTCOLOR BLUE\n"
-              "8 TEXT Brackwell\n8 ALIGNMENT RIGHT\n"
-              "? bad line\n");
+    QVERIFY(writeFile(m_install + QStringLiteral("/Bin/Splash.txt"),
+                      "1 TEXT Sold by\n"
+                      "2 TEXT Meridian Metrology\n2 FONTBOLD\n2 FONTSIZE 11\n2 FONTCOLOR BLUE\n"
+                      "8 TEXT Brackwell\n8 ALIGNMENT RIGHT\n"
+                      "? bad line\n"));
     setLegal(QStringLiteral("2"), {QStringLiteral("Copyright line"), QStringLiteral("Trademarks")});
     QCoreApplication::setApplicationVersion(QStringLiteral("6.50.2"));
 

@@ -6,6 +6,7 @@
 #include "formselectmachine.h"
 #include "formshowmonitor.h"
 #include "formsplash.h"
+#include "modaltest.h"
 #include "modglobals.h"
 #include "modmessagebox.h"
 #include "modstartup.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -162,33 +162,16 @@ void checkListRows(QWidget *window)
 // Runs open(), which shows a window modally, checks the window once it is active and closes it.
 void whileOpen(const std::function<void()> &open, const std::function<void(QWidget *)> &check)
 {
-    bool checked = false;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        QWidget *window = QApplication::activeModalWidget();
-        if (checked || !window || !window->isVisible())
-            return;
-        checked = true;
-        timer.stop();
-        if (QTest::qWaitForWindowActive(window))
-            check(window);
-        else
-            QTest::qFail("the window never became active", __FILE__, __LINE__);
+    const auto look = [&](QWidget *window) {
+        check(window);
         if (const QByteArray dir = qgetenv("ZELK_SCREENSHOTS"); !dir.isEmpty()) {
             window->grab().save(QStringLiteral("%1/%2-%3.png")
                                         .arg(QString::fromLocal8Bit(dir),
                                              window->objectName(),
                                              QString::fromLatin1(QTest::currentDataTag())));
         }
-        if (auto *dialog = qobject_cast<QDialog *>(window))
-            dialog->reject();
-        else
-            window->close();
-    });
-    timer.start();
-    open();
-    QVERIFY2(checked, "the window was never shown");
+    };
+    ModalTest::operate(&QApplication::activeModalWidget, look, open, ModalTest::LeftOpen::Closes);
 }
 
 const QString kLongText = QStringLiteral(
