@@ -465,6 +465,11 @@ void StatusPanel::renderPicture()
 
 void StatusPanel::layoutInfoHost()
 {
+    // A host that nobody has placed yet only has a new widget's default size: the search for a
+    // font size would try every size down to the smallest for nothing, and the host's first
+    // placement arranges the rows anyway.
+    if (!picInfoHost->testAttribute(Qt::WA_Resized))
+        return;
     QStringList captions;
     for (const QLabel *label : std::as_const(lblInfo))
         captions << label->text();
