@@ -72,6 +72,8 @@ void ImageList::SetImageSize(int iPixels)
 
 QImage ImageList::Image(int iIndex) const
 {
+    if (m_size <= 0)
+        return QImage();
     const auto cached = m_cache.constFind(iIndex);
     if (cached != m_cache.cend())
         return cached.value();
