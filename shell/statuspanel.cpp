@@ -181,11 +181,8 @@ StatusPanel::StatusPanel(QWidget *statusHost,
     , picInfoHost(infoHost)
     , m_postCommand(std::move(postCommand))
 {
-    for (int i = 0; i < 3; ++i) {
-        auto *renderer = new QSvgRenderer(QString::fromLatin1(PictureFiles[i]), this);
-        renderer->setObjectName(QStringLiteral("imgMachine%1").arg(i));
-        imgMachine.append(renderer);
-    }
+    // Read when first shown: the started and active pictures wait for a machine.
+    imgMachine.fill(nullptr, 3);
     createStatusControls();
     createInfoControls();
     Relayout();
@@ -434,7 +431,7 @@ void StatusPanel::layoutStatusHost()
     const int gap = fm.height() / 4;
     const QSize area(std::max(0, r.width() - 2 * margin),
                      std::max(0, r.height() - 2 * margin - gap - textHeight));
-    const QSize size = imgMachine.at(0)->defaultSize().scaled(area, Qt::KeepAspectRatio);
+    const QSize size = machinePicture(0)->defaultSize().scaled(area, Qt::KeepAspectRatio);
     picCMMStatus->setGeometry(r.left() + margin + (area.width() - size.width()) / 2,
                               r.top() + margin,
                               size.width(),
@@ -458,9 +455,19 @@ void StatusPanel::renderPicture()
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    imgMachine.at(m_pictureIndex)->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    machinePicture(m_pictureIndex)->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     painter.end();
     picCMMStatus->setPixmap(pixmap);
+}
+
+QSvgRenderer *StatusPanel::machinePicture(int index)
+{
+    QSvgRenderer *&renderer = imgMachine[index];
+    if (!renderer) {
+        renderer = new QSvgRenderer(QString::fromLatin1(PictureFiles[index]), this);
+        renderer->setObjectName(QStringLiteral("imgMachine%1").arg(index));
+    }
+    return renderer;
 }
 
 void StatusPanel::layoutInfoHost()
