@@ -15,7 +15,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPixmap>
-#include <QRegularExpression>
 #include <QSvgRenderer>
 
 #include <algorithm>
@@ -123,13 +122,50 @@ QString propertyText(QObject *context, const char *property)
 }
 
 // The number at the start of the text (after blanks), read with "." as the decimal point; 0
-// when the text does not start with one.
+// when the text does not start with one. Scanned by hand: a regular expression here would load
+// and compile the expression engine at start-up for this one value.
 double leadingNumber(const QString &sText)
 {
-    static const QRegularExpression number(
-            QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
-    const QRegularExpressionMatch match = number.match(sText);
-    return match.hasMatch() ? match.captured(1).toDouble() : 0.0;
+    const qsizetype n = sText.size();
+    const auto isDigit = [&](qsizetype k) {
+        return k < n && sText[k] >= u'0' && sText[k] <= u'9';
+    };
+    const auto isSign = [&](qsizetype k) {
+        return k < n && (sText[k] == u'+' || sText[k] == u'-');
+    };
+    qsizetype i = 0;
+    while (i < n && (sText[i] == u' ' || (sText[i] >= u'\t' && sText[i] <= u'\r')))
+        ++i;
+    const qsizetype start = i;
+    if (isSign(i))
+        ++i;
+    if (isDigit(i)) {
+        while (isDigit(i))
+            ++i;
+        if (i < n && sText[i] == u'.') {
+            ++i;
+            while (isDigit(i))
+                ++i;
+        }
+    } else if (i < n && sText[i] == u'.' && isDigit(i + 1)) {
+        ++i;
+        while (isDigit(i))
+            ++i;
+    } else {
+        return 0.0;
+    }
+    // An exponent counts only with its digits.
+    if (i < n && (sText[i] == u'e' || sText[i] == u'E')) {
+        qsizetype k = i + 1;
+        if (isSign(k))
+            ++k;
+        if (isDigit(k)) {
+            while (isDigit(k))
+                ++k;
+            i = k;
+        }
+    }
+    return QStringView(sText).mid(start, i - start).toDouble();
 }
 
 // "0.####": up to four decimals without trailing zeros, no grouping, the locale's separator.
