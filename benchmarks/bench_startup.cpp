@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -66,6 +67,10 @@ int main(int argc, char **argv)
     if (minimal) {
         QWidget window;
         window.setObjectName(QStringLiteral("minimal"));
+        // As the shell does: without a window manager (Xvfb) maximising alone leaves the
+        // window at its default size, and a smaller window paints and keeps less.
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            window.setGeometry(screen->geometry());
         window.showMaximized();
         return QApplication::exec();
     }
