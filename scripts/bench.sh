@@ -52,10 +52,10 @@ spread() { # program, field: lowest to highest
 }
 echo "-- medians of $runs runs (lowest-highest)"
 for program in minimal zelksetup; do
-    printf '%-10s first paint %6s ms (%s)   cpu %6s ms (%s)   idle resident %6.1f MB (%s KiB)\n' \
+    printf '%-10s first paint %6s ms (%s)   cpu %6s ms (%s)   idle resident %6s KiB (%s)\n' \
         "$program" "$(median "$program" 4)" "$(spread "$program" 4)" \
         "$(median "$program" 7)" "$(spread "$program" 7)" \
-        "$(awk -v k="$(median "$program" 11)" 'BEGIN { print k / 1024 }')" "$(spread "$program" 11)"
+        "$(median "$program" 11)" "$(spread "$program" 11)"
 done
 awk -v sp="$(median zelksetup 4)" -v mp="$(median minimal 4)" \
     -v sc="$(median zelksetup 7)" -v mc="$(median minimal 7)" \
