@@ -3,6 +3,7 @@
 #include "modstringres.h"
 #include "regentry.h"
 #include "shellerror.h"
+#include "storekeys.h"
 #include "touchrows.h"
 
 #include <QAccessible>
@@ -135,7 +136,7 @@ bool touchScreenSet()
 {
     try {
         RegEntry reg;
-        reg.OpenKey(QStringLiteral("Ortavo\\Settings"));
+        reg.OpenKey(StoreKeys::settings);
         return reg.GetBoolean(QStringLiteral("Touchscreen"));
     } catch (const ShellError &) {
         return false;

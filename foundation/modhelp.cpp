@@ -2,10 +2,12 @@
 
 #include "helpids.h"
 #include "helpviewer.h"
+#include "modreport.h"
 #include "modstringres.h"
 #include "modutilities.h"
 #include "regentry.h"
 #include "shellerror.h"
+#include "storekeys.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -24,16 +26,12 @@ constexpr qint16 ExclamationIcon = 48;
 
 QString s_helpFile;
 QString s_programFolder;
-Notifier s_notifier;
 TextInput s_textInput;
 HlpOpener s_hlpOpener;
 
 void notify(const QString &sText, const QString &sTitle)
 {
-    if (s_notifier)
-        s_notifier(sText, ExclamationIcon, sTitle);
-    else
-        qWarning().noquote() << sTitle << sText;
+    modReport::notify(sText, ExclamationIcon, sTitle);
 }
 
 void notify(const QString &sText)
@@ -49,7 +47,7 @@ qint32 guarded(Call call)
     try {
         return call();
     } catch (const ShellError &e) {
-        notify(e.description(), QStringLiteral("Error at: ") + e.source());
+        modReport::ReportError(e);
     }
     return 0;
 }
@@ -119,7 +117,7 @@ void SetProgramFolder(const QString &sFolder)
 QString HelpFolder()
 {
     RegEntry reg;
-    reg.OpenKey(QStringLiteral("Ortavo\\Settings"));
+    reg.OpenKey(StoreKeys::settings);
     QString folder = reg.GetString(QStringLiteral("InstallDirectory"));
     while (folder.startsWith(u' '))
         folder.remove(0, 1);
@@ -240,11 +238,6 @@ qint32 ShowHelpSearch(QWidget *window)
 void CloseHelp()
 {
     HelpViewer::destroyInstance();
-}
-
-void SetNotifier(Notifier notifier)
-{
-    s_notifier = std::move(notifier);
 }
 
 void SetTextInput(TextInput input)

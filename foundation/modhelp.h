@@ -12,9 +12,6 @@ class QWidget;
 // files, if there is one, gets it. Without a help file every call does nothing and gives 0.
 namespace modHelp {
 
-// Shows a notice to the operator: text, message-box options (48 exclamation icon), title. The
-// shell installs its message box at start-up; until then notices go to the log.
-using Notifier = std::function<void(const QString &sText, qint16 iOptions, const QString &sTitle)>;
 // Asks for text on the on-screen keyboard: prompt and current text in, the new text out.
 using TextInput = std::function<QString(const QString &sPrompt, const QString &sText)>;
 // Hands a classic help file to the desktop; true when a program took it.
@@ -48,7 +45,6 @@ qint32 ShowHelpSearch(QWidget *window);
 // Closes and releases the help viewer (shutdown).
 void CloseHelp();
 
-void SetNotifier(Notifier notifier);
 void SetTextInput(TextInput input);
 void SetHlpOpener(HlpOpener opener);
 

@@ -4,12 +4,15 @@
 #include "shellerror.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -271,6 +274,13 @@ QString ReplaceAll(const QString &sText, const QString &sSearch, const QString &
     QString result = sText;
     result.replace(sSearch, sReplacement);
     return result;
+}
+
+void PumpEvents(int iMilliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(std::max(0, iMilliseconds), &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 } // namespace modUtilities

@@ -3,9 +3,6 @@
 #include <QString>
 #include <QVariant>
 
-class QAbstractButton;
-class QWidget;
-
 // Small stateless file, path and text routines the whole shell shares. Paths are POSIX paths;
 // see docs/paths.md for how the joining rules map onto them.
 namespace modUtilities {
@@ -47,11 +44,8 @@ qint32 ListFieldLong(const QString &sText, qint16 iIndex, qint32 lDefault);
 // Every occurrence of sSearch, left to right and without overlap, replaced by sReplacement.
 QString ReplaceAll(const QString &sText, const QString &sSearch, const QString &sReplacement);
 
-// Moves the window so that it is centred on its screen (the primary screen when not yet shown).
-void CenterForm(QWidget *form);
-
-// Posts a click of the button to its window's own event loop: the click handler runs when the
-// loop next delivers events, after the caller has returned.
-void PostClick(QAbstractButton *button);
+// Lets events run for the given time on a monotonic clock: timers, posted clicks and calls from
+// other components are handled meanwhile.
+void PumpEvents(int iMilliseconds);
 
 } // namespace modUtilities

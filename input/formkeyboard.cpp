@@ -1,7 +1,7 @@
 #include "formkeyboard.h"
 
 #include "modstringres.h"
-#include "modutilities.h"
+#include "modutilitiesui.h"
 #include "touchkey.h"
 
 #include <QLabel>

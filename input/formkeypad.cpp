@@ -1,7 +1,7 @@
 #include "formkeypad.h"
 
 #include "modstringres.h"
-#include "modutilities.h"
+#include "modutilitiesui.h"
 #include "touchkey.h"
 
 #include <QApplication>

@@ -42,27 +42,27 @@ struct ButtonKind
     qint16 code;
 };
 
-constexpr ButtonKind kOk{40004, 1};
-constexpr ButtonKind kCancel{40005, 2};
-constexpr ButtonKind kAbort{40085, 3};
-constexpr ButtonKind kRetry{40086, 4};
-constexpr ButtonKind kIgnore{40087, 5};
-constexpr ButtonKind kYes{40006, 6};
-constexpr ButtonKind kNo{40007, 7};
-constexpr qint16 kCancelCode = 2;
+constexpr ButtonKind kOk{40004, modMessageBox::Ok};
+constexpr ButtonKind kCancel{40005, modMessageBox::Cancel};
+constexpr ButtonKind kAbort{40085, modMessageBox::Abort};
+constexpr ButtonKind kRetry{40086, modMessageBox::Retry};
+constexpr ButtonKind kIgnore{40087, modMessageBox::Ignore};
+constexpr ButtonKind kYes{40006, modMessageBox::Yes};
+constexpr ButtonKind kNo{40007, modMessageBox::No};
+constexpr qint16 kCancelCode = modMessageBox::Cancel;
 
 QList<ButtonKind> buttonSet(qint16 iOptions)
 {
-    switch (iOptions & 0x000F) {
-    case 1:
+    switch (iOptions & modMessageBox::ButtonsMask) {
+    case modMessageBox::OkCancel:
         return {kOk, kCancel};
-    case 2:
+    case modMessageBox::AbortRetryIgnore:
         return {kAbort, kRetry, kIgnore};
-    case 3:
+    case modMessageBox::YesNoCancel:
         return {kYes, kNo, kCancel};
-    case 4:
+    case modMessageBox::YesNo:
         return {kYes, kNo};
-    case 5:
+    case modMessageBox::RetryCancel:
         return {kRetry, kCancel};
     default:
         // Also the sets the shell never asks for: without a button the box could not be closed.
@@ -72,14 +72,14 @@ QList<ButtonKind> buttonSet(qint16 iOptions)
 
 QString iconKey(qint16 iOptions)
 {
-    switch (iOptions & 0x00F0) {
-    case 16:
+    switch (iOptions & modMessageBox::IconMask) {
+    case modMessageBox::Critical:
         return QStringLiteral("Critical");
-    case 32:
+    case modMessageBox::Question:
         return QStringLiteral("Question");
-    case 48:
+    case modMessageBox::Exclamation:
         return QStringLiteral("Exclamation");
-    case 64:
+    case modMessageBox::Information:
         return QStringLiteral("Information");
     default:
         return QString();

@@ -11,6 +11,27 @@ class frmMessageBox;
 // 7 No), shown at touch size, on top and centred.
 namespace modMessageBox {
 
+// The options of ShowMessage: one button set, plus one icon.
+enum Option : qint16 {
+    OkOnly = 0,
+    OkCancel = 1,
+    AbortRetryIgnore = 2,
+    YesNoCancel = 3,
+    YesNo = 4,
+    RetryCancel = 5,
+    ButtonsMask = 0x000F,
+    Critical = 16,
+    Question = 32,
+    Exclamation = 48,
+    Information = 64,
+    IconMask = 0x00F0,
+    // The shell's questions: Yes and No with the question icon.
+    YesNoQuestion = YesNo | Question,
+};
+
+// The results of ShowMessage: the button pressed.
+enum Answer : qint16 { Closed = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
 void SetMessageBoxTouch(bool bTouch);
 bool MessageBoxTouch();
 

@@ -1,16 +1,16 @@
 #include "contextmanager.h"
 
 #include "automation.h"
-#include "formmain.h"
-#include "monitormonitor.h"
-#include "screenres.h"
-#include "teachermanager.h"
-#include "modglobals.h"
 #include "modmessagebox.h"
-#include "modstartup.h"
+#include "modreport.h"
 #include "modstringres.h"
+#include "modutilities.h"
+#include "monitormonitor.h"
 #include "regentry.h"
+#include "screenres.h"
 #include "shellerror.h"
+#include "shellwindow.h"
+#include "storekeys.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -18,9 +18,26 @@
 using modStringRes::FormatResourceString;
 using modStringRes::GetResourceString;
 
-ContextManager::ContextManager(QObject *parent)
+namespace {
+
+int g_stopPauseMs = 2000;
+
+} // namespace
+
+ContextManager::ContextManager(qint32 lLanguage, QObject *parent)
     : QObject(parent)
+    , m_language(lLanguage)
 {}
+
+int ContextManager::stopPause()
+{
+    return g_stopPauseMs;
+}
+
+void ContextManager::setStopPause(int iMilliseconds)
+{
+    g_stopPauseMs = iMilliseconds;
+}
 
 ContextManager::~ContextManager()
 {
@@ -32,28 +49,28 @@ bool ContextManager::Initialize()
     try {
         m_machineActive = false;
         RegEntry reg;
-        reg.OpenKey(QStringLiteral("Ortavo\\Settings"));
+        reg.OpenKey(StoreKeys::settings);
         const QString sProgID = reg.GetString(QStringLiteral("ContextServerProgID"));
         m_currentUser = reg.GetString(QStringLiteral("LastUser"));
         if (m_currentUser.isEmpty()) {
-            modMessageBox::ShowMessage(GetResourceString(42264), 0, GetResourceString(42263));
+            modMessageBox::ShowMessage(GetResourceString(42264), modMessageBox::OkOnly, GetResourceString(42263));
             return false;
         }
         reg.OpenKey(m_currentUser);
         if (reg.GetString(QStringLiteral("Name")).isEmpty()) {
             modMessageBox::ShowMessage(FormatResourceString(42262, {m_currentUser}),
-                                       0,
+                                       modMessageBox::OkOnly,
                                        GetResourceString(42263));
             return false;
         }
         m_lastMachine = reg.GetString(QStringLiteral("LastMachine"));
         m_server.reset(Automation::CreateObject(sProgID));
         Automation::CallByName(m_server.get(), "Startup", {QStringLiteral("Ortavo")});
-        Automation::SetProperty(m_server.get(), "Language", gLanguage);
+        Automation::SetProperty(m_server.get(), "Language", m_language);
         QCoreApplication::processEvents();
         return true;
     } catch (const ShellError &e) {
-        modStartup::ReportError(e);
+        modReport::ReportError(e);
         Terminate();
         return false;
     }
@@ -65,7 +82,7 @@ void ContextManager::Terminate()
         if (m_context) {
             Automation::CallByName(m_context, "Terminate");
             m_context.clear();
-            modStartup::PumpEvents(2000);
+            modUtilities::PumpEvents(g_stopPauseMs);
         }
     } catch (const ShellError &) {
     }
@@ -124,7 +141,7 @@ void ContextManager::StartContext(const QString &sMachineKey)
 {
     try {
         RegEntry reg;
-        reg.OpenKey(QStringLiteral("Ortavo\\Settings"));
+        reg.OpenKey(StoreKeys::settings);
         const bool bTouch = reg.GetBoolean(QStringLiteral("Touchscreen"));
 
         // The prompt monitor goes below the middle of the screen, clear of three buttons.
@@ -135,7 +152,7 @@ void ContextManager::StartContext(const QString &sMachineKey)
         const double buttonWidth = res.CmdButtonWidth();
         const double w = ScreenRes::ScreenWidthTwips();
         const double h = ScreenRes::ScreenHeightTwips();
-        reg.CreateKey(QStringLiteral("Ortavo\\User\\Layout\\PromptMonitor"));
+        reg.CreateKey(StoreKeys::promptMonitorLayout);
         reg.SetString(QStringLiteral("Position"),
                       QStringList{singleText(60),
                                   singleText(h / 2),
@@ -156,7 +173,7 @@ void ContextManager::StartContext(const QString &sMachineKey)
         Automation::SetIndexed(m_context, "SessionProperty", QStringLiteral("LARGEFORMAT"), true);
         Automation::SetIndexed(m_context, "SessionProperty", QStringLiteral("TOUCHSCREEN"), bTouch);
 
-        m_monitor = std::make_unique<MonitorMonitor>();
+        m_monitor = std::make_unique<MonitorMonitor>(*this);
         Automation::CallByName(m_context,
                                "MonitorAttach",
                                {QVariant::fromValue<QObject *>(m_monitor.get()),
@@ -176,22 +193,22 @@ void ContextManager::StartContext(const QString &sMachineKey)
                                "Initialize",
                                {Automation::GetProperty(m_context, "CommonDataProcess"),
                                 Automation::GetProperty(m_context, "CommonDataHandle")});
-        if (gFormMain)
-            gFormMain->MachineStart(true);
+        if (m_window)
+            m_window->MachineStart(true);
     } catch (const ShellError &e) {
-        modStartup::ReportError(e);
+        modReport::ReportError(e);
     }
 }
 
 void ContextManager::StopContext()
 {
-    if (!m_context)
-        return;
+    // A teacher left by a context that ended by itself is closed as well.
     try {
-        if (gTeacherManager && gTeacherManager->TeacherActive())
-            gTeacherManager->CloseTeacher();
+        emit contextStopping();
     } catch (...) {
     }
+    if (!m_context)
+        return;
     m_commonData.reset();
     try {
         if (m_context)
@@ -199,13 +216,13 @@ void ContextManager::StopContext()
     } catch (...) {
     }
     m_context.clear();
-    modStartup::PumpEvents(2000);
+    modUtilities::PumpEvents(g_stopPauseMs);
     m_currentMachine.clear();
     m_lastMachine.clear();
     m_monitorKeys.clear();
     try {
-        if (gFormMain)
-            gFormMain->MachineStart(false);
+        if (m_window)
+            m_window->MachineStart(false);
     } catch (...) {
     }
 }

@@ -1,6 +1,7 @@
 #include "formselectmachine.h"
 
 #include "helpids.h"
+#include "storekeys.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,8 +27,8 @@ FormSelectMachine::FormSelectMachine(QWidget *parent)
     cmdHelp = button("cmdHelp", 40008);
     setCaptionId(this, 42210);
     setHelpContextId(IDH_SELECT_MACHINE);
-    connect(cmdOnline, &QPushButton::clicked, this, [this] { choose(QStringLiteral("Ortavo\\Online")); });
-    connect(cmdOffline, &QPushButton::clicked, this, [this] { choose(QStringLiteral("Ortavo\\Offline")); });
+    connect(cmdOnline, &QPushButton::clicked, this, [this] { choose(StoreKeys::onlineMachine); });
+    connect(cmdOffline, &QPushButton::clicked, this, [this] { choose(StoreKeys::offlineMachine); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { choose(QString()); });
     connect(cmdHelp, &QPushButton::clicked, this, [this] { emit helpRequested(HelpContextId()); });
 }

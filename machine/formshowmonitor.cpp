@@ -1,8 +1,7 @@
 #include "formshowmonitor.h"
 
 #include "contextmanager.h"
-#include "modglobals.h"
-#include "modstartup.h"
+#include "modreport.h"
 #include "modstringres.h"
 #include "regentry.h"
 #include "shellerror.h"
@@ -10,8 +9,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
-FormShowMonitor::FormShowMonitor(QWidget *parent)
+FormShowMonitor::FormShowMonitor(ContextManager &manager, QWidget *parent)
     : DialogBase(parent)
+    , m_manager(manager)
 {
     setObjectName(QStringLiteral("FormShowMonitor"));
     lstMonitors = new QListWidget(this);
@@ -25,8 +25,8 @@ FormShowMonitor::FormShowMonitor(QWidget *parent)
     setCaptionId(cmdOK, 42288);
     setCaptionId(cmdCancel, 40005);
     lstMonitors->setAccessibleName(modStringRes::GetResourceString(42287));
-    connect(cmdOK, &QPushButton::clicked, this, &FormShowMonitor::cmdOK_Click);
-    connect(lstMonitors, &QListWidget::itemDoubleClicked, this, &FormShowMonitor::cmdOK_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &FormShowMonitor::chooseMonitor);
+    connect(lstMonitors, &QListWidget::itemDoubleClicked, this, &FormShowMonitor::chooseMonitor);
     connect(cmdCancel, &QPushButton::clicked, this, [this] {
         m_chosenKey.clear();
         reject();
@@ -39,11 +39,9 @@ FormShowMonitor::FormShowMonitor(QWidget *parent)
 
 void FormShowMonitor::loadTexts()
 {
-    if (!gContextManager)
-        return;
-    for (qint32 i = 1; i <= gContextManager->MonitorCount(); ++i) {
+    for (qint32 i = 1; i <= m_manager.MonitorCount(); ++i) {
         RegEntry reg;
-        reg.OpenKey(gContextManager->MonitorKey(i));
+        reg.OpenKey(m_manager.MonitorKey(i));
         lstMonitors->addItem(modStringRes::TranslateCaption(reg.GetString(QStringLiteral("Name"))));
     }
 }
@@ -63,40 +61,40 @@ void FormShowMonitor::layoutControls()
     setFixedSize(listW + 2 * gap, top + buttonH + gap);
 }
 
-void FormShowMonitor::cmdOK_Click()
+void FormShowMonitor::chooseMonitor()
 {
     // Only a chosen entry counts: the list makes its first row current, without choosing it,
     // as soon as it takes the focus.
     const QList<QListWidgetItem *> chosen = lstMonitors->selectedItems();
     const int row = chosen.isEmpty() ? -1 : lstMonitors->row(chosen.first());
-    m_chosenKey = (gContextManager && row >= 0) ? gContextManager->MonitorKey(row + 1) : QString();
+    m_chosenKey = row >= 0 ? m_manager.MonitorKey(row + 1) : QString();
     accept();
 }
 
 void FormShowMonitor::ShowMonitor()
 {
     try {
-        if (!gContextManager || !gContextManager->CurrentContext())
+        if (!m_manager.CurrentContext())
             return;
         exec();
-        if (!m_chosenKey.isEmpty() && gContextManager)
-            gContextManager->PostMonitorMessage(m_chosenKey, 1, QString());
+        if (!m_chosenKey.isEmpty())
+            m_manager.PostMonitorMessage(m_chosenKey, 1, QString());
     } catch (const ShellError &e) {
-        modStartup::ReportError(e);
+        modReport::ReportError(e);
     }
 }
 
 namespace modShowMonitor {
 
-void ShowMonitor()
+void ShowMonitor(ContextManager &manager, QWidget *parent)
 {
-    if (!gContextManager || !gContextManager->CurrentContext())
+    if (!manager.CurrentContext())
         return;
     try {
-        FormShowMonitor form;
+        FormShowMonitor form(manager, parent);
         form.ShowMonitor();
     } catch (const ShellError &e) {
-        modStartup::ReportError(e);
+        modReport::ReportError(e);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "dialogbase.h"
 
+class ContextManager;
 class QListWidget;
 class QPushButton;
 
@@ -11,7 +12,7 @@ class FormShowMonitor : public DialogBase
     Q_OBJECT
 
 public:
-    explicit FormShowMonitor(QWidget *parent = nullptr);
+    explicit FormShowMonitor(ContextManager &manager, QWidget *parent = nullptr);
 
     // Shows the dialog when a machine runs and asks the context to show the chosen monitor.
     void ShowMonitor();
@@ -22,15 +23,16 @@ protected:
     void layoutControls() override;
 
 private:
-    void cmdOK_Click();
+    void chooseMonitor();
 
     QListWidget *lstMonitors = nullptr;
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdCancel = nullptr;
+    ContextManager &m_manager;
     QString m_chosenKey;
 };
 
 namespace modShowMonitor {
-// The monitor list of the main window's hidden gesture.
-void ShowMonitor();
+// The monitor list of the main window's hidden gesture; nothing without a running machine.
+void ShowMonitor(ContextManager &manager, QWidget *parent);
 } // namespace modShowMonitor

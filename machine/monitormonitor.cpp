@@ -1,8 +1,7 @@
 #include "monitormonitor.h"
 
 #include "contextmanager.h"
-#include "formmain.h"
-#include "modglobals.h"
+#include "shellwindow.h"
 
 #include <exception>
 
@@ -25,9 +24,19 @@ qint16 firstElement(const QVariant &vData, bool *ok)
 
 } // namespace
 
-MonitorMonitor::MonitorMonitor(QObject *parent)
+MonitorMonitor::MonitorMonitor(ContextManager &manager, QObject *parent)
     : QObject(parent)
+    , m_manager(&manager)
 {}
+
+namespace {
+
+ShellWindow *windowOf(ContextManager *manager)
+{
+    return manager ? manager->shellWindow() : nullptr;
+}
+
+} // namespace
 
 QVariant MonitorMonitor::Initialize()
 {
@@ -72,23 +81,24 @@ void MonitorMonitor::OnMachineState(qint16 iState)
     if (iState == StateIgnored)
         return;
     const bool bActive = iState == StateReady;
-    if (gContextManager)
-        gContextManager->SetMachineActive(bActive);
-    if (gFormMain)
-        gFormMain->MachineStatus(iState, bActive);
+    if (m_manager)
+        m_manager->SetMachineActive(bActive);
+    if (ShellWindow *window = windowOf(m_manager))
+        window->MachineStatus(iState, bActive);
 }
 
 void MonitorMonitor::OnAgentState(qint16 iCode)
 {
     if (iCode != 0 && iCode != 1 && iCode != 2)
         return;
-    if (gFormMain)
-        gFormMain->MachineAgentChange(iCode == 0);
+    if (ShellWindow *window = windowOf(m_manager))
+        window->MachineAgentChange(iCode == 0);
 }
 
 void MonitorMonitor::OnRequest(const QVariant &vData)
 {
     bool ok = false;
-    if (firstElement(vData, &ok) == RequestShow && ok && gFormMain)
-        gFormMain->PostCommand(QStringLiteral("SHOW"));
+    ShellWindow *window = windowOf(m_manager);
+    if (firstElement(vData, &ok) == RequestShow && ok && window)
+        window->requestShow();
 }

@@ -1,16 +1,19 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QVariant>
 
+class ContextManager;
+
 // What the running context reports to the shell: machine states, agent states and requests.
-// It keeps nothing: it forwards to the context manager and the main window.
+// It keeps nothing: it forwards to the context manager and its main window.
 class MonitorMonitor : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit MonitorMonitor(QObject *parent = nullptr);
+    explicit MonitorMonitor(ContextManager &manager, QObject *parent = nullptr);
 
     Q_INVOKABLE QVariant Initialize();
     // Never raises: a fault while handling an event must not reach the context.
@@ -23,4 +26,6 @@ private:
     void OnMachineState(qint16 iState);
     void OnAgentState(qint16 iCode);
     void OnRequest(const QVariant &vData);
+
+    QPointer<ContextManager> m_manager;
 };

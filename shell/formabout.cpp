@@ -137,10 +137,10 @@ void FormAbout::loadTexts()
     setWindowTitle(FormatResourceString(IdCaption, {ProductName}));
     setAccessibleName(windowTitle());
 
-    const ProgramVersion version = ProgramVersion::Current();
+    const ProgramVersion version = ProgramVersion::current();
     setLabelText(lblAppName,
                  ProductName + QStringLiteral("  ") + GetResourceString(IdVersion) + u' '
-                         + version.ShortText());
+                         + version.shortText());
     QFont nameFont = lblAppName->font();
     nameFont.setBold(true);
     lblAppName->setFont(nameFont);
@@ -149,7 +149,7 @@ void FormAbout::loadTexts()
     // Lines past the eighth have no label; they are left out rather than refusing the box.
     QStringList legal = LegalLines::ReadLegalLines();
     if (legal.isEmpty())
-        legal = LegalLines::DefaultNotice();
+        legal = LegalLines::defaultNotice();
     for (int i = 0; i < LegalLabelCount; ++i)
         setLabelText(lblCopyRight[i], i < legal.size() ? legal.at(i) : QString());
 
@@ -212,10 +212,10 @@ void FormAbout::layoutControls()
 bool FormAbout::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == lblAppName && event->type() == QEvent::MouseButtonPress) {
-        const ProgramVersion version = ProgramVersion::Current();
+        const ProgramVersion version = ProgramVersion::current();
         setLabelText(lblAppName,
                      ProductName + u' ' + ProgramTitle + QStringLiteral("  ")
-                             + GetResourceString(IdVersion) + u' ' + version.LongText());
+                             + GetResourceString(IdVersion) + u' ' + version.longText());
         return true;
     }
     return DialogBase::eventFilter(watched, event);

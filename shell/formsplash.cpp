@@ -2,6 +2,7 @@
 
 #include "modstringres.h"
 #include "modutilities.h"
+#include "modutilitiesui.h"
 #include "regentry.h"
 #include "screenres.h"
 #include "splashfile.h"
@@ -102,7 +103,7 @@ void FormSplash::Load()
     QFont versionFont = lblVersion->font();
     versionFont.setPointSize(18);
     lblVersion->setFont(versionFont);
-    setLabelText(lblVersion, QStringLiteral("Version ") + ProgramVersion::Current().SplashText());
+    setLabelText(lblVersion, QStringLiteral("Version ") + ProgramVersion::current().splashText());
 
     ApplySplashFile();
 
@@ -112,7 +113,7 @@ void FormSplash::Load()
     lblCopyRight->setFont(legalFont);
     QStringList legal = LegalLines::ReadLegalLines();
     if (legal.isEmpty())
-        legal = LegalLines::DefaultNotice();
+        legal = LegalLines::defaultNotice();
     setLabelText(lblCopyRight, legal.join(u'\n'));
 
     LayoutControls();
@@ -129,7 +130,7 @@ void FormSplash::ApplySplashFile()
     try {
         RegEntry reg;
         reg.CreateKey(QStringLiteral("Common"));
-        sPath = SplashFile::PathInInstallation(reg.GetString(QStringLiteral("InstallDirectory")));
+        sPath = SplashFile::pathInInstallation(reg.GetString(QStringLiteral("InstallDirectory")));
     } catch (const std::exception &e) {
         // The splash only decorates start-up; the store's fault is reported by what follows.
         qWarning("Splash: settings not readable: %s", e.what());
@@ -139,7 +140,7 @@ void FormSplash::ApplySplashFile()
         return;
 
     SplashFile file;
-    if (!file.Load(sPath)) {
+    if (!file.load(sPath)) {
         qWarning("Splash: %s", qUtf8Printable(file.problems().value(0).sReason));
         return;
     }

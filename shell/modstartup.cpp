@@ -1,25 +1,29 @@
 #include "modstartup.h"
 
 #include "automation.h"
+#include "commands.h"
 #include "contextmanager.h"
 #include "dialogbase.h"
 #include "formkeyboard.h"
 #include "formmain.h"
 #include "formsplash.h"
+#include "machinecommands.h"
 #include "modglobals.h"
 #include "modhelp.h"
 #include "modmessagebox.h"
+#include "modreport.h"
 #include "modstringres.h"
+#include "modutilities.h"
 #include "regentry.h"
 #include "regstore.h"
 #include "screenres.h"
 #include "shellerror.h"
+#include "storekeys.h"
+#include "teachercommands.h"
 #include "teachermanager.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QMessageBox>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -68,23 +72,32 @@ void rebuildInspectionDefaults(const QString &sUser)
 
 // Set while Main runs the application's event loop: only then does the end of the shell end it.
 bool g_mainLoopRunning = false;
+int g_endPauseMs = 1000;
+
+// The managers meet only here: the main window is their shell window, stopping a context
+// closes the teacher, and each subsystem adds its command words to the window's table.
+void connectSubsystems(FormMain &form, ContextManager &contexts, TeacherManager &teacher)
+{
+    contexts.setShellWindow(&form);
+    QObject::connect(&contexts,
+                     &ContextManager::contextStopping,
+                     &teacher,
+                     &TeacherManager::contextStopping);
+    modCommands::RegisterCommands(form);
+    modMachineCommands::RegisterCommands(form, contexts);
+    modTeacherCommands::RegisterCommands(form, teacher);
+}
 
 } // namespace
 
-void PumpEvents(int iMilliseconds)
+int endPause()
 {
-    QEventLoop loop;
-    QTimer::singleShot(std::max(0, iMilliseconds), &loop, &QEventLoop::quit);
-    loop.exec();
+    return g_endPauseMs;
 }
 
-void ReportError(const ShellError &error)
+void setEndPause(int iMilliseconds)
 {
-    try {
-        modMessageBox::ShowMessage(
-                error.description(), 0, QStringLiteral("Error at: ") + error.source());
-    } catch (...) {
-    }
+    g_endPauseMs = iMilliseconds;
 }
 
 int Main()
@@ -126,11 +139,11 @@ bool StartShell()
 {
     try {
         RegEntry reg;
-        reg.OpenKey(QStringLiteral("Ortavo\\Settings"));
+        reg.OpenKey(StoreKeys::settings);
         gLanguage = leadingNumber(reg.GetString(QStringLiteral("DefaultLanguage")));
         modStringRes::InitResourceStrings();
         modStringRes::SetResourceLanguage(gLanguage);
-        modHelp::SetNotifier([](const QString &sText, qint16 iOptions, const QString &sTitle) {
+        modReport::setNotifier([](const QString &sText, qint16 iOptions, const QString &sTitle) {
             modMessageBox::ShowMessage(sText, iOptions, sTitle);
         });
         modHelp::SetTextInput([](const QString &sPrompt, const QString &sText) {
@@ -138,23 +151,23 @@ bool StartShell()
                 FormKeyboard keyboard(QApplication::activeWindow());
                 return keyboard.InputString(sPrompt, sText, -1);
             } catch (const ShellError &error) {
-                ReportError(error);
+                modReport::ReportError(error);
                 return sText;
             }
         });
         modHelp::InitHelp(gLanguage, QStringLiteral("Tq"));
         DialogBase::SetHelpHandler([](QWidget *w, qint32 id) { modHelp::ShowHelpContext(w, id); });
 
-        gContextManager = new ContextManager;
+        gContextManager = new ContextManager(gLanguage);
         if (!gContextManager->Initialize())
             return false;
         rebuildInspectionDefaults(gContextManager->CurrentUser());
 
-        gTeacherManager = new TeacherManager;
+        gTeacherManager = new TeacherManager(*gContextManager);
         if (!gTeacherManager->Initialize())
             return false;
 
-        reg.OpenKey(QStringLiteral("Ortavo\\Settings"));
+        reg.OpenKey(StoreKeys::settings);
         // A second start in the same process replaces the object; the first is released.
         delete gPartProjectManager;
         gPartProjectManager = nullptr;
@@ -162,13 +175,14 @@ bool StartShell()
                 reg.GetString(QStringLiteral("PartProjectManagerProgID")));
 
         gFormMain = new FormMain;
+        connectSubsystems(*gFormMain, *gContextManager, *gTeacherManager);
         if (!gFormMain->Initialize())
             return false;
         if (!gContextManager->LastMachine().isEmpty())
             gContextManager->StartContext(gContextManager->LastMachine());
         return true;
     } catch (const ShellError &e) {
-        ReportError(e);
+        modReport::ReportError(e);
         EndShell();
         return false;
     }
@@ -180,6 +194,8 @@ void EndShell()
         if (gFormMain) {
             FormMain *form = gFormMain;
             gFormMain = nullptr;
+            if (gContextManager)
+                gContextManager->setShellWindow(nullptr);
             form->Unload();
             form->deleteLater();
         }
@@ -194,7 +210,7 @@ void EndShell()
         }
     } catch (...) {
     }
-    PumpEvents(1000);
+    modUtilities::PumpEvents(g_endPauseMs);
     try {
         if (gContextManager && gContextManager->CurrentContext())
             gContextManager->StopContext();

@@ -1,7 +1,5 @@
 #pragma once
 
-class ShellError;
-
 // The life of the process: Main, the start-up and shutdown sequences, and the one error report.
 namespace modStartup {
 
@@ -11,10 +9,9 @@ int Main();
 bool StartShell();
 // The shutdown sequence; safe to run more than once.
 void EndShell();
-// Shows the error with the title "Error at: " and its source. Never raises.
-void ReportError(const ShellError &error);
 
-// Lets events run for the given time on a monotonic clock.
-void PumpEvents(int iMilliseconds);
+// The pause of the shutdown that lets the teacher's windows close (1 s). Tests shorten it.
+int endPause();
+void setEndPause(int iMilliseconds);
 
 } // namespace modStartup

@@ -51,7 +51,7 @@ std::optional<Qt::Alignment> alignmentByName(const QString &sName)
 
 } // namespace
 
-bool SplashFile::Load(const QString &sPath)
+bool SplashFile::load(const QString &sPath)
 {
     // A FIFO or a link to a device in its place must not hang or flood start-up.
     const BoundedFile::Result file = BoundedFile::read(sPath, BoundedFile::kSmallText);
@@ -59,19 +59,19 @@ bool SplashFile::Load(const QString &sPath)
         m_problems.append({0, file.error});
         return false;
     }
-    Parse(file.data);
+    parse(file.data);
     return true;
 }
 
-void SplashFile::Parse(const QByteArray &data)
+void SplashFile::parse(const QByteArray &data)
 {
     QString sText = QString::fromUtf8(data);
     if (sText.startsWith(QChar(0xfeff)))
         sText.remove(0, 1);
-    Apply(sText.split(u'\n'));
+    apply(sText.split(u'\n'));
 }
 
-void SplashFile::Apply(const QStringList &lines)
+void SplashFile::apply(const QStringList &lines)
 {
     for (qsizetype i = 0; i < lines.size(); ++i)
         applyLine(int(i + 1), lines.at(i));
@@ -138,7 +138,7 @@ void SplashFile::applyLine(int iLine, QString sLine)
     }
 }
 
-QString SplashFile::PathInInstallation(const QString &sInstallDirectory)
+QString SplashFile::pathInInstallation(const QString &sInstallDirectory)
 {
     // An empty folder would make the path relative to wherever the program was started.
     if (sInstallDirectory.trimmed().isEmpty())
@@ -146,23 +146,23 @@ QString SplashFile::PathInInstallation(const QString &sInstallDirectory)
     return modUtilities::CombinePath(sInstallDirectory, QStringLiteral("Bin/Splash.txt"));
 }
 
-ProgramVersion ProgramVersion::Current()
+ProgramVersion ProgramVersion::current()
 {
     QString sVersion = QCoreApplication::applicationVersion();
 #ifdef ZELK_PROGRAM_VERSION
     if (sVersion.isEmpty())
         sVersion = QStringLiteral(ZELK_PROGRAM_VERSION);
 #endif
-    return Parse(sVersion);
+    return parse(sVersion);
 }
 
-ProgramVersion ProgramVersion::Parse(const QString &sVersion)
+ProgramVersion ProgramVersion::parse(const QString &sVersion)
 {
     const QVersionNumber v = QVersionNumber::fromString(sVersion);
     return {v.majorVersion(), v.minorVersion(), v.microVersion()};
 }
 
-QString ProgramVersion::SplashText() const
+QString ProgramVersion::splashText() const
 {
     // Decimal digits rather than a double, so that 6.125 rounds as written.
     int iMajor = major;
@@ -184,14 +184,14 @@ QString ProgramVersion::SplashText() const
     return sInteger + u'.' + sFraction;
 }
 
-QString ProgramVersion::ShortText() const
+QString ProgramVersion::shortText() const
 {
     return QStringLiteral("%1.%2").arg(major).arg(minor, 2, 10, QLatin1Char('0'));
 }
 
-QString ProgramVersion::LongText() const
+QString ProgramVersion::longText() const
 {
-    return ShortText() + u'.' + QString::number(revision);
+    return shortText() + u'.' + QString::number(revision);
 }
 
 namespace LegalLines {
@@ -220,7 +220,7 @@ QStringList ReadLegalLines()
     return lines;
 }
 
-QStringList DefaultNotice()
+QStringList defaultNotice()
 {
     return {QStringLiteral("Copyright \u00a9 Haldorn. All rights reserved."),
             QStringLiteral(

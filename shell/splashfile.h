@@ -38,17 +38,17 @@ public:
     // Reads the file in UTF-8, the system's code page here. False, with a problem on line 0,
     // when the file cannot be read or is not a regular file of at most 1 MB; the labels stay
     // empty then.
-    bool Load(const QString &sPath);
+    bool load(const QString &sPath);
     // The file's bytes as Load reads them (a UTF-8 byte order mark is dropped).
-    void Parse(const QByteArray &data);
+    void parse(const QByteArray &data);
     // Applies directives in order; lines may end in CR (files written on Windows).
-    void Apply(const QStringList &lines);
+    void apply(const QStringList &lines);
 
     const Label &label(int index) const { return m_labels.at(index); }
     const QList<Problem> &problems() const { return m_problems; }
 
     // <InstallDirectory>/Bin/Splash.txt; "" when the folder is not set.
-    static QString PathInInstallation(const QString &sInstallDirectory);
+    static QString pathInInstallation(const QString &sInstallDirectory);
 
 private:
     void applyLine(int iLine, QString sLine);
@@ -68,15 +68,15 @@ struct ProgramVersion
     int revision = 0;
 
     // From QCoreApplication::applicationVersion(), else the version the program was built as.
-    static ProgramVersion Current();
-    static ProgramVersion Parse(const QString &sVersion);
+    static ProgramVersion current();
+    static ProgramVersion parse(const QString &sVersion);
 
     // "major.minor" read as a number and shown with the pattern "##.##": 6.50 and 6.5 give
     // "6.5", 7.0 gives "7.", 6.125 gives "6.13".
-    QString SplashText() const;
+    QString splashText() const;
     // major "." minor with at least two digits: "6.05"; with the revision: "6.05.3".
-    QString ShortText() const;
-    QString LongText() const;
+    QString shortText() const;
+    QString longText() const;
 };
 
 namespace LegalLines {
@@ -85,6 +85,6 @@ namespace LegalLines {
 // order; missing, empty or unreadable lines are skipped, every error gives fewer lines.
 QStringList ReadLegalLines();
 // The notice shown when the settings hold no legal lines.
-QStringList DefaultNotice();
+QStringList defaultNotice();
 
 } // namespace LegalLines

@@ -1,33 +1,35 @@
 #include "teachercallback.h"
 
-#include "formmain.h"
-#include "modglobals.h"
+#include "contextmanager.h"
+#include "shellwindow.h"
 #include "teachermanager.h"
 
-TeacherCallback::TeacherCallback(QObject *parent)
+TeacherCallback::TeacherCallback(TeacherManager &manager, QObject *parent)
     : QObject(parent)
+    , m_manager(&manager)
 {}
 
 void TeacherCallback::EditStart(const QString &sPartName)
 {
-    if (gTeacherManager)
-        gTeacherManager->TeacherEditStart(sPartName);
+    if (m_manager)
+        m_manager->TeacherEditStart(sPartName);
 }
 
 void TeacherCallback::EditStop()
 {
-    if (gTeacherManager)
-        gTeacherManager->TeacherEditStop();
+    if (m_manager)
+        m_manager->TeacherEditStop();
 }
 
 void TeacherCallback::TeacherComplete()
 {
-    if (gTeacherManager)
-        gTeacherManager->TeacherComplete();
+    if (m_manager)
+        m_manager->TeacherComplete();
 }
 
 void TeacherCallback::TeacherExitRequest()
 {
-    if (gFormMain)
-        gFormMain->PostCommand(QStringLiteral("HARDTERMINATE"));
+    ContextManager *contexts = m_manager ? m_manager->contexts() : nullptr;
+    if (ShellWindow *window = contexts ? contexts->shellWindow() : nullptr)
+        window->requestExit();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+
+class TeacherManager;
 
 // What the teacher calls back: part editing started and stopped, the teacher finished, and its
 // request that the shell exit (queued as a command, never done here).
@@ -10,7 +13,7 @@ class TeacherCallback : public QObject
     Q_PROPERTY(bool ShellActive READ shellActive)
 
 public:
-    explicit TeacherCallback(QObject *parent = nullptr);
+    explicit TeacherCallback(TeacherManager &manager, QObject *parent = nullptr);
 
     Q_INVOKABLE void EditStart(const QString &sPartName);
     Q_INVOKABLE void EditStop();
@@ -18,4 +21,7 @@ public:
     Q_INVOKABLE void TeacherExitRequest();
 
     bool shellActive() const { return true; }
+
+private:
+    QPointer<TeacherManager> m_manager;
 };

@@ -2,13 +2,13 @@
 
 #include "automation.h"
 #include "contextmanager.h"
-#include "modglobals.h"
 #include "modmessagebox.h"
-#include "modstartup.h"
+#include "modreport.h"
 #include "modstringres.h"
 #include "modutilities.h"
 #include "regentry.h"
 #include "shellerror.h"
+#include "storekeys.h"
 #include "teachercallback.h"
 
 #include <QCoreApplication>
@@ -17,9 +17,15 @@
 
 using modStringRes::GetResourceString;
 
-TeacherManager::TeacherManager(QObject *parent)
+TeacherManager::TeacherManager(ContextManager &contexts, QObject *parent)
     : QObject(parent)
+    , m_contexts(&contexts)
 {}
+
+ContextManager *TeacherManager::contexts() const
+{
+    return m_contexts.data();
+}
 
 TeacherManager::~TeacherManager()
 {
@@ -29,12 +35,12 @@ TeacherManager::~TeacherManager()
 bool TeacherManager::Initialize()
 {
     const auto refuse = [](qint32 lId) {
-        modMessageBox::ShowMessage(GetResourceString(lId), 0, GetResourceString(42050));
+        modMessageBox::ShowMessage(GetResourceString(lId), modMessageBox::OkOnly, GetResourceString(42050));
         return false;
     };
     try {
         RegEntry reg;
-        reg.OpenKey(QStringLiteral("Ortavo\\Settings"));
+        reg.OpenKey(StoreKeys::settings);
         m_partProjectLanguage = reg.GetString(QStringLiteral("PartProjectLanguage"));
         if (m_partProjectLanguage.isEmpty())
             return refuse(42269);
@@ -44,10 +50,10 @@ bool TeacherManager::Initialize()
         m_quickTeach = reg.GetString(QStringLiteral("QuickTeach"));
         if (m_quickTeach.isEmpty())
             return refuse(42271);
-        m_callback = std::make_unique<TeacherCallback>();
+        m_callback = std::make_unique<TeacherCallback>(*this);
         return true;
     } catch (const ShellError &e) {
-        modStartup::ReportError(e);
+        modReport::ReportError(e);
         Terminate();
         return false;
     }
@@ -95,6 +101,15 @@ void TeacherManager::CloseTeacher()
     TeacherComplete();
 }
 
+void TeacherManager::contextStopping()
+{
+    try {
+        if (TeacherActive())
+            CloseTeacher();
+    } catch (...) {
+    }
+}
+
 void TeacherManager::Terminate()
 {
     try {
@@ -113,19 +128,19 @@ namespace {
 
 int g_readyWaitMs = 30000;
 
-void notice(qint32 lId, qint16 iOptions = 0)
+void notice(qint32 lId, qint16 iOptions = modMessageBox::OkOnly)
 {
     modMessageBox::ShowMessage(GetResourceString(lId), iOptions, GetResourceString(42050));
 }
 
 } // namespace
 
-int TeacherManager::ReadyWait()
+int TeacherManager::readyWait()
 {
     return g_readyWaitMs;
 }
 
-void TeacherManager::SetReadyWait(int iMilliseconds)
+void TeacherManager::setReadyWait(int iMilliseconds)
 {
     g_readyWaitMs = iMilliseconds;
 }
@@ -133,11 +148,11 @@ void TeacherManager::SetReadyWait(int iMilliseconds)
 bool TeacherManager::ReadyToEditPart()
 {
     try {
-        if (!gContextManager || !gContextManager->MachineActive())
+        if (!m_contexts || !m_contexts->MachineActive())
             return false;
         if (m_teacher)
             return Automation::GetProperty(m_teacher.get(), "ReadyToClose").toBool();
-        QObject *context = gContextManager->CurrentContext();
+        QObject *context = m_contexts->CurrentContext();
         return context && Automation::GetProperty(context, "AgentCount").toInt() <= 0;
     } catch (const ShellError &) {
         return false;
@@ -153,7 +168,7 @@ bool TeacherManager::StartTeacher()
         }
         if (!m_teacher) {
             m_teacher.reset(Automation::CreateObject(m_teacherProgID));
-            QObject *context = gContextManager ? gContextManager->CurrentContext() : nullptr;
+            QObject *context = m_contexts ? m_contexts->CurrentContext() : nullptr;
             const bool ok
                     = Automation::CallByName(m_teacher.get(),
                                              "Initialize",
@@ -161,7 +176,7 @@ bool TeacherManager::StartTeacher()
                                               QVariant::fromValue<QObject *>(m_callback.get())})
                               .toBool();
             if (!ok) {
-                notice(42409, 16);
+                notice(42409, modMessageBox::Critical);
                 m_teacher.reset();
                 return false;
             }
@@ -173,7 +188,7 @@ bool TeacherManager::StartTeacher()
             Automation::CallByName(m_teacher.get(), "ClosePart");
         return false;
     } catch (const ShellError &e) {
-        modStartup::ReportError(e);
+        modReport::ReportError(e);
         return false;
     }
 }
@@ -184,11 +199,11 @@ void TeacherManager::AutoTeach()
         Automation::CallByName(m_teacher.get(), "ShowForm");
         return;
     }
-    modStartup::PumpEvents(250);
+    modUtilities::PumpEvents(250);
     QElapsedTimer waited;
     waited.start();
     while (!ReadyToEditPart() && waited.elapsed() < g_readyWaitMs)
-        modStartup::PumpEvents(100);
+        modUtilities::PumpEvents(100);
 
     const QString info = m_quickTeach + QLatin1String("/partinfo.ini");
     if (modUtilities::FileExists(info)
@@ -200,7 +215,7 @@ void TeacherManager::AutoTeach()
     if (!StartTeacher())
         return;
     RegEntry reg;
-    reg.OpenKey(QStringLiteral("Ortavo\\Settings"));
+    reg.OpenKey(StoreKeys::settings);
     const QString mode = reg.GetString(QStringLiteral("LastMode"));
     if (mode == QLatin1String("Program"))
         Automation::CallByName(m_teacher.get(), "EditPart", {info});
@@ -213,13 +228,13 @@ void TeacherManager::AutoTeach()
 bool TeacherManager::ShowTeacher()
 {
     try {
-        if (m_teacher && gContextManager && gContextManager->MachineActive()) {
+        if (m_teacher && m_contexts && m_contexts->MachineActive()) {
             Automation::CallByName(m_teacher.get(), "TeacherShow");
             return true;
         }
         // Closed by the operator, the teacher opens again with the next machine start: a ready
         // machine must not be called not ready.
-        const bool machineReady = gContextManager && gContextManager->MachineActive();
+        const bool machineReady = m_contexts && m_contexts->MachineActive();
         notice(!m_teacher && machineReady ? 42619 : 42176);
     } catch (...) {
     }

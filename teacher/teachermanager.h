@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class ContextManager;
 class TeacherCallback;
 
 // The teacher (part-program editor and runner): made on demand, given the running context and
@@ -15,7 +16,8 @@ class TeacherManager : public QObject
     Q_OBJECT
 
 public:
-    explicit TeacherManager(QObject *parent = nullptr);
+    // The teacher works on the machine context of the given manager.
+    explicit TeacherManager(ContextManager &contexts, QObject *parent = nullptr);
     ~TeacherManager() override;
 
     // Reads the teacher's settings; false after telling the operator what is missing.
@@ -24,6 +26,8 @@ public:
     void Terminate();
     // Asks the teacher to close and waits, pumping events, until it says it is inactive.
     void CloseTeacher();
+    // The machine context is about to end: a running teacher closes first. Never raises.
+    void contextStopping();
     // Opens the teacher on the quick-teach part in the last mode, once the machine is free.
     void AutoTeach();
     // Makes sure a teacher runs and is free; false after telling the operator why.
@@ -33,8 +37,9 @@ public:
     bool ReadyToEditPart();
     // Longest wait in AutoTeach for the machine to become free (30 s); the start is refused
     // after it. Tests shorten it.
-    static int ReadyWait();
-    static void SetReadyWait(int iMilliseconds);
+    static int readyWait();
+    static void setReadyWait(int iMilliseconds);
+    ContextManager *contexts() const;
 
     bool TeacherActive() const { return m_teacher != nullptr; }
     void TeacherEditStart(const QString &sPartName) { m_currentPart = sPartName; }
@@ -49,6 +54,7 @@ public:
     TeacherCallback *Callback() const { return m_callback.get(); }
 
 protected:
+    QPointer<ContextManager> m_contexts;
     std::unique_ptr<QObject> m_teacher;
     std::unique_ptr<TeacherCallback> m_callback;
     QString m_currentPart;

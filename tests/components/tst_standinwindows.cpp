@@ -147,11 +147,11 @@ tst_StandInWindows::ShellBars tst_StandInWindows::shellBars()
     in.statusBarHeight = statusBar * 15;
     const MainLayout layout(in);
     ShellBars bars;
-    bars.toolbar = MainLayout::Pixels(
-            layout.ToolbarButton(0).united(layout.ToolbarButton(MainLayout::ToolbarButtons - 1)),
+    bars.toolbar = MainLayout::pixels(
+            layout.toolbarButton(0).united(layout.toolbarButton(MainLayout::ToolbarButtons - 1)),
             15,
             15);
-    bars.machineState = MainLayout::Pixels(layout.StatusHost(), 15, 15);
+    bars.machineState = MainLayout::pixels(layout.statusHost(), 15, 15);
     bars.statusBar = QRect(0, screen.height() - statusBar, screen.width(), statusBar);
     return bars;
 }

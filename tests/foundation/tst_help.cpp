@@ -3,6 +3,7 @@
 #include "helpids.h"
 #include "helpviewer.h"
 #include "modhelp.h"
+#include "modreport.h"
 #include "modstringres.h"
 #include "regentry.h"
 #include "regstore.h"
@@ -157,7 +158,7 @@ void tst_Help::init()
     m_notices.clear();
     m_opened.clear();
     m_openerTakes = false;
-    modHelp::SetNotifier([this](const QString &text, qint16 options, const QString &title) {
+    modReport::setNotifier([this](const QString &text, qint16 options, const QString &title) {
         m_notices.append({text, options, title});
     });
     modHelp::SetHlpOpener([this](const QString &file) {
@@ -172,7 +173,7 @@ void tst_Help::cleanup()
     ChmReaderProcess::setProgram(QString());
     ChmReaderProcess::setTimeout(10000);
     modHelp::CloseHelp();
-    modHelp::SetNotifier({});
+    modReport::setNotifier({});
     modHelp::SetHlpOpener({});
     RegStore::resetInstance();
     delete m_dir;

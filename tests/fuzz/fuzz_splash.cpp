@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     SplashFile file;
-    file.Parse(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    file.parse(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     for (int i = 0; i < SplashFile::LabelCount; ++i) {
         const SplashFile::Label &label = file.label(i);
         if (label.fontSize && !(*label.fontSize > 0))

@@ -1,9 +1,9 @@
 #include "automation.h"
 #include "contextmanager.h"
-#include "modglobals.h"
-#include "modstartup.h"
-#include "shellfixture.h"
+#include "machinefixture.h"
 #include "testscreen.h"
+
+#include <QSignalSpy>
 
 #include <QApplication>
 
@@ -40,19 +40,21 @@ private slots:
     void machineStateEventsSetActive();
 
 private:
-    std::unique_ptr<ShellFixture> m_fixture;
+    std::unique_ptr<MachineFixture> m_fixture;
+    ContextManager *m_manager = nullptr;
 };
 
 void tst_ContextManager::init()
 {
-    m_fixture = std::make_unique<ShellFixture>();
+    m_fixture = std::make_unique<MachineFixture>();
     ShellFixture::fastMachines();
-    QVERIFY(modStartup::StartShell());
+    m_manager = m_fixture->manager.get();
+    QVERIFY(m_manager->Initialize());
 }
 
 void tst_ContextManager::cleanup()
 {
-    modStartup::EndShell();
+    m_manager = nullptr;
     m_fixture.reset();
 }
 
@@ -66,11 +68,12 @@ void tst_ContextManager::startPreparesMonitorsAndLayout()
     reg.OpenKey(QStringLiteral("Ortavo\\User\\Layout\\GraphicsMonitor"));
     reg.SetString(QStringLiteral("Visible"), QStringLiteral("1"));
 
-    QCOMPARE(gContextManager->MonitorKey(1), QString());
-    gContextManager->StartContext(QStringLiteral("Ortavo\\Offline"));
+    QCOMPARE(m_manager->MonitorKey(1), QString());
+    m_manager->StartContext(QStringLiteral("Ortavo\\Offline"));
     QVERIFY2(m_fixture->boxes.isEmpty(), qPrintable(m_fixture->boxes.value(0).text));
-    QVERIFY(gContextManager->CurrentContext());
-    QCOMPARE(gContextManager->CurrentMachine(), QStringLiteral("Ortavo\\Offline"));
+    QVERIFY(m_manager->CurrentContext());
+    QCOMPARE(m_manager->CurrentMachine(), QStringLiteral("Ortavo\\Offline"));
+    QCOMPARE(m_fixture->window.calls, QStringList{"started"});
 
     // 1024 x 768 at 15 twips per pixel; three buttons of 1320 twips.
     reg.OpenKey(QStringLiteral("Ortavo\\User\\Layout\\PromptMonitor"));
@@ -83,17 +86,17 @@ void tst_ContextManager::startPreparesMonitorsAndLayout()
     reg.OpenKey(QStringLiteral("Ortavo\\User\\Layout\\GraphicsMonitor"));
     QCOMPARE(reg.GetString(QStringLiteral("Visible")), QStringLiteral("0"));
 
-    QCOMPARE(gContextManager->MonitorCount(), 3);
-    QCOMPARE(gContextManager->MonitorKey(1), QStringLiteral("Ortavo\\Offline\\Monitors\\GraphicsMonitor"));
-    QCOMPARE(gContextManager->MonitorKey(QStringLiteral("3")),
+    QCOMPARE(m_manager->MonitorCount(), 3);
+    QCOMPARE(m_manager->MonitorKey(1), QStringLiteral("Ortavo\\Offline\\Monitors\\GraphicsMonitor"));
+    QCOMPARE(m_manager->MonitorKey(QStringLiteral("3")),
              QStringLiteral("Ortavo\\Offline\\Monitors\\StatusMonitor"));
-    QCOMPARE(gContextManager->MonitorKey(0), QString());
-    QCOMPARE(gContextManager->MonitorKey(4), QString());
+    QCOMPARE(m_manager->MonitorKey(0), QString());
+    QCOMPARE(m_manager->MonitorKey(4), QString());
 
-    QObject *context = gContextManager->CurrentContext();
+    QObject *context = m_manager->CurrentContext();
     QCOMPARE(Automation::GetIndexed(context, "SessionProperty", QStringLiteral("LARGEFORMAT")).toBool(), true);
     QCOMPARE(Automation::GetIndexed(context, "SessionProperty", QStringLiteral("TOUCHSCREEN")).toBool(), false);
-    QVERIFY(gContextManager->CommonData());
+    QVERIFY(m_manager->CommonData());
 }
 
 void tst_ContextManager::startFailsBeforeContext_data()
@@ -117,18 +120,18 @@ void tst_ContextManager::startFailsBeforeContext()
         reg.Copy(QStringLiteral("Ortavo\\Second"));
         reg.OpenKey(QStringLiteral("Ortavo\\Settings"));
         reg.SetString(QStringLiteral("LastUser"), QStringLiteral("Ortavo\\Second"));
-        modStartup::EndShell();
-        QVERIFY(modStartup::StartShell());
+        m_manager->Terminate();
+        QVERIFY(m_manager->Initialize());
     }
     const qsizetype cut = deleteKey.lastIndexOf(u'\\');
     reg.OpenKey(deleteKey.left(cut));
     reg.DeleteKey(deleteKey.mid(cut + 1));
-    gContextManager->StartContext(QStringLiteral("Ortavo\\Offline"));
+    m_manager->StartContext(QStringLiteral("Ortavo\\Offline"));
     QCOMPARE(m_fixture->boxes.size(), 1);
     QCOMPARE(m_fixture->boxes[0].text, description);
     QCOMPARE(m_fixture->boxes[0].title, QStringLiteral("Error at: RegEntry.OpenInternal"));
-    QVERIFY(!gContextManager->CurrentContext());
-    QVERIFY(!Automation::CallByName(gContextManager->ContextServer(), "GetContext",
+    QVERIFY(!m_manager->CurrentContext());
+    QVERIFY(!Automation::CallByName(m_manager->ContextServer(), "GetContext",
                                     {QStringLiteral("Ortavo\\Offline")})
                      .value<QObject *>());
 }
@@ -148,27 +151,36 @@ void tst_ContextManager::refusedContextStartsNothing()
 
 void tst_ContextManager::stopAndLastMachine()
 {
-    gContextManager->StartContext(QStringLiteral("Ortavo\\Online"));
-    gContextManager->SaveCurrentMachine();
+    m_manager->StartContext(QStringLiteral("Ortavo\\Online"));
+    m_manager->SaveCurrentMachine();
     RegEntry reg;
     reg.OpenKey(QStringLiteral("Ortavo\\User"));
     QCOMPARE(reg.GetString(QStringLiteral("LastMachine")), QStringLiteral("Ortavo\\Online"));
-    QCOMPARE(gContextManager->LastMachine(), QStringLiteral("Ortavo\\Online"));
+    QCOMPARE(m_manager->LastMachine(), QStringLiteral("Ortavo\\Online"));
 
-    gContextManager->StopContext();
-    QVERIFY(!gContextManager->CurrentContext());
-    QCOMPARE(gContextManager->CurrentMachine(), QString());
-    QCOMPARE(gContextManager->LastMachine(), QString());
-    QCOMPARE(gContextManager->MonitorKey(1), QString());
-    gContextManager->SaveCurrentMachine();
+    QSignalSpy stopping(m_manager, &ContextManager::contextStopping);
+    m_fixture->window.calls.clear();
+    m_manager->StopContext();
+    QCOMPARE(stopping.size(), 1);
+    QCOMPARE(m_fixture->window.calls, QStringList{"stopped"});
+    QVERIFY(!m_manager->CurrentContext());
+    QCOMPARE(m_manager->CurrentMachine(), QString());
+    QCOMPARE(m_manager->LastMachine(), QString());
+    QCOMPARE(m_manager->MonitorKey(1), QString());
+    m_manager->SaveCurrentMachine();
     QVERIFY(!RegStore::instance().queryValue(reg.hKey(), QStringLiteral("LastMachine")));
-    gContextManager->StopContext(); // nothing runs: nothing happens
+    // Nothing runs: only what a context left behind (a teacher) is asked to close.
+    m_manager->StopContext();
+    QCOMPARE(stopping.size(), 2);
+    QCOMPARE(m_fixture->window.calls, QStringList{"stopped"});
 }
 
 void tst_ContextManager::machineStateEventsSetActive()
 {
-    gContextManager->StartContext(QStringLiteral("Ortavo\\Offline"));
-    QTRY_VERIFY_WITH_TIMEOUT(gContextManager->MachineActive(), 10000);
+    m_manager->StartContext(QStringLiteral("Ortavo\\Offline"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_manager->MachineActive(), 10000);
+    QVERIFY2(m_fixture->window.calls.contains(QStringLiteral("state 7 active")),
+             qPrintable(m_fixture->window.calls.join(u',')));
 }
 
 ZELK_TEST_MAIN_ON_SCREEN(tst_ContextManager, 1024, 768)

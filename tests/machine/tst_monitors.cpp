@@ -1,14 +1,11 @@
 #include "automation.h"
 #include "contextmanager.h"
-#include "formmain.h"
 #include "formselectmachine.h"
 #include "formshowmonitor.h"
+#include "machinefixture.h"
 #include "moddllcache.h"
-#include "modglobals.h"
-#include "modstartup.h"
 #include "monitormonitor.h"
 #include "shellerror.h"
-#include "shellfixture.h"
 #include "testscreen.h"
 
 #include <QApplication>
@@ -38,24 +35,20 @@ private slots:
     void objectCache();
 
 private:
-    std::unique_ptr<ShellFixture> m_fixture;
-    QStringList m_posted;
+    std::unique_ptr<MachineFixture> m_fixture;
+    ContextManager *m_manager = nullptr;
 };
 
 void tst_Monitors::init()
 {
-    m_fixture = std::make_unique<ShellFixture>();
-    m_posted.clear();
-    QVERIFY(modStartup::StartShell());
-    gFormMain->SetCommand(QStringLiteral("SHOW"), [this](const QString &) {
-        m_posted << QStringLiteral("SHOW");
-        return true;
-    });
+    m_fixture = std::make_unique<MachineFixture>();
+    m_manager = m_fixture->manager.get();
+    QVERIFY(m_manager->Initialize());
 }
 
 void tst_Monitors::cleanup()
 {
-    modStartup::EndShell();
+    m_manager = nullptr;
     m_fixture.reset();
 }
 
@@ -73,39 +66,44 @@ void tst_Monitors::machineStates()
 {
     QFETCH(QList<int>, states);
     QFETCH(bool, active);
-    MonitorMonitor monitor;
+    MonitorMonitor monitor(*m_manager);
     QCOMPARE(monitor.Initialize().toBool(), true);
     for (int state : states)
         Automation::CallByName(&monitor, "ProcessEvent", {1, QVariantList{state}});
-    QCOMPARE(gContextManager->MachineActive(), active);
+    QCOMPARE(m_manager->MachineActive(), active);
+    // The window hears every state but the ignored one.
+    QStringList shown;
+    for (int state : states) {
+        if (state != 100)
+            shown << QStringLiteral("state %1%2").arg(state).arg(state == 7 ? " active" : "");
+    }
+    QCOMPARE(m_fixture->window.calls, shown);
 }
 
 void tst_Monitors::requests_data()
 {
     QTest::addColumn<int>("event");
     QTest::addColumn<QVariant>("data");
-    QTest::addColumn<bool>("shows");
-    QTest::newRow("request 4") << 8 << QVariant(QVariantList{4}) << true;
-    QTest::newRow("request 3") << 8 << QVariant(QVariantList{3}) << false;
-    QTest::newRow("request without data") << 8 << QVariant() << false;
+    QTest::addColumn<QStringList>("heard");
+    QTest::newRow("request 4") << 8 << QVariant(QVariantList{4}) << QStringList{"show"};
+    QTest::newRow("request 3") << 8 << QVariant(QVariantList{3}) << QStringList{};
+    QTest::newRow("request without data") << 8 << QVariant() << QStringList{};
     QTest::newRow("text instead of a code")
-            << 8 << QVariant(QVariantList{QStringLiteral("x")}) << false;
-    QTest::newRow("agent running") << 2 << QVariant(QVariantList{0}) << false;
-    QTest::newRow("other event") << 5 << QVariant(QVariantList{4}) << false;
+            << 8 << QVariant(QVariantList{QStringLiteral("x")}) << QStringList{};
+    QTest::newRow("agent running") << 2 << QVariant(QVariantList{0}) << QStringList{"agent"};
+    QTest::newRow("agent ended") << 2 << QVariant(QVariantList{1}) << QStringList{"no agent"};
+    QTest::newRow("agent code out of range") << 2 << QVariant(QVariantList{3}) << QStringList{};
+    QTest::newRow("other event") << 5 << QVariant(QVariantList{4}) << QStringList{};
 }
 
 void tst_Monitors::requests()
 {
     QFETCH(int, event);
     QFETCH(QVariant, data);
-    QFETCH(bool, shows);
-    MonitorMonitor monitor;
+    QFETCH(QStringList, heard);
+    MonitorMonitor monitor(*m_manager);
     monitor.ProcessEvent(qint16(event), data);
-    QVERIFY(m_posted.isEmpty()); // only queued, never run inside the call
-    if (shows)
-        QTRY_COMPARE(m_posted, QStringList{"SHOW"});
-    else
-        QCOMPARE(gFormMain->Queue().Pending(), 0);
+    QCOMPARE(m_fixture->window.calls, heard);
 }
 
 void tst_Monitors::monitorListCaptions()
@@ -113,8 +111,8 @@ void tst_Monitors::monitorListCaptions()
     RegEntry reg;
     reg.OpenKey(QStringLiteral("Ortavo\\Offline\\Monitors\\StatusMonitor"));
     reg.SetString(QStringLiteral("Name"), QStringLiteral("Graphics"));
-    gContextManager->StartContext(QStringLiteral("Ortavo\\Offline"));
-    FormShowMonitor form;
+    m_manager->StartContext(QStringLiteral("Ortavo\\Offline"));
+    FormShowMonitor form(*m_manager);
     auto *list = form.findChild<QListWidget *>(QStringLiteral("lstMonitors"));
     QVERIFY(list);
     QCOMPARE(list->count(), 3);
@@ -126,8 +124,8 @@ void tst_Monitors::monitorListCaptions()
 void tst_Monitors::monitorListOkWithoutChoicePostsNothing()
 {
     // Without a machine the list does not even open.
-    modShowMonitor::ShowMonitor();
-    gContextManager->StartContext(QStringLiteral("Ortavo\\Offline"));
+    modShowMonitor::ShowMonitor(*m_manager, nullptr);
+    m_manager->StartContext(QStringLiteral("Ortavo\\Offline"));
 
     // Worked as the operator does: the list shown and active, OK clicked without a choice, then
     // a row clicked and OK.
@@ -148,11 +146,11 @@ void tst_Monitors::monitorListOkWithoutChoicePostsNothing()
         if (form.isVisible())
             form.reject();
     };
-    FormShowMonitor form;
+    FormShowMonitor form(*m_manager);
     answer(form, -1);
     QCOMPARE(form.ChosenKey(), QString());
 
-    FormShowMonitor second;
+    FormShowMonitor second(*m_manager);
     answer(second, 1);
     QCOMPARE(second.ChosenKey(), QStringLiteral("Ortavo\\Offline\\Monitors\\PromptMonitor"));
     QVERIFY(m_fixture->boxes.isEmpty());

@@ -2,10 +2,17 @@
 
 #include "frmmessagebox.h"
 #include "modmessagebox.h"
+#include "modreport.h"
 #include "modstringres.h"
 #include "regentry.h"
 #include "regfile.h"
 #include "regstore.h"
+
+#include "contextmanager.h"
+// Tests of the machine and teacher layers link no shell.
+#if __has_include("modstartup.h")
+#include "modstartup.h"
+#endif
 
 #include <QFile>
 #include <QLabel>
@@ -30,10 +37,20 @@ public:
         RegStore::resetInstance(path);
         importFile(QStringLiteral(SOURCE_DIR "/demo/demo.reg.in"));
         importFile(QStringLiteral(SOURCE_DIR "/demo/components.reg.in"));
+        // The fixed pauses of shutdown (1 s) and of a stopped context (2 s) let the stand-ins'
+        // windows close; here a short pause does, so that many starts and stops stay quick.
+        ContextManager::setStopPause(100);
+#if __has_include("modstartup.h")
+        modStartup::setEndPause(50);
+#endif
         modStringRes::SetProgramFolder(QStringLiteral(SOURCE_DIR "/resources/strings"));
         modStringRes::InitResourceStrings();
         qint32 lang = 1033;
         modStringRes::SetResourceLanguage(lang);
+        // As start-up does: errors and notices reach the operator through the message box.
+        modReport::setNotifier([](const QString &sText, qint16 iOptions, const QString &sTitle) {
+            modMessageBox::ShowMessage(sText, iOptions, sTitle);
+        });
         modMessageBox::SetAnswerer([this](frmMessageBox *box) {
             const auto *label = box->findChild<QLabel *>(QStringLiteral("lblMsg"));
             boxes.append({label ? label->text() : QString(), box->windowTitle()});
@@ -44,6 +61,7 @@ public:
     ~ShellFixture()
     {
         modMessageBox::SetAnswerer({});
+        modReport::setNotifier({});
         modStringRes::CloseResourceStrings();
         modStringRes::SetProgramFolder(QString());
         RegStore::resetInstance();

@@ -81,13 +81,14 @@ void tst_ButtonDrawing::drawTransparentFails()
 
 void tst_ButtonDrawing::imagePosition_data()
 {
-    QTest::addColumn<double>("W");
-    QTest::addColumn<double>("H");
-    QTest::addColumn<double>("a");
-    QTest::addColumn<int>("IW");
+    QTest::addColumn<double>("boxWidth");
+    QTest::addColumn<double>("boxHeight");
+    QTest::addColumn<double>("twips");
+    QTest::addColumn<int>("picture");
     QTest::addColumn<QPoint>("at");
 
-    // x = (a + (W - a * IW) / 2) / a and y = (b + (H - b * IH) / 6) / b, rounded half to even.
+    // In twips per pixel t: x = (t + (box width - t * picture) / 2) / t and
+    // y = (t + (box height - t * picture) / 6) / t, rounded half to even.
     QTest::newRow("sidebar at 640") << 973.0 << 702.0 << 15.0 << 12 << QPoint(27, 7);
     QTest::newRow("toolbar at 1024") << 1920.0 << 1123.0 << 15.0 << 30 << QPoint(50, 8);
     QTest::newRow("12 twips per pixel") << 1200.0 << 720.0 << 12.0 << 32 << QPoint(35, 6);
@@ -97,12 +98,13 @@ void tst_ButtonDrawing::imagePosition_data()
 
 void tst_ButtonDrawing::imagePosition()
 {
-    QFETCH(double, W);
-    QFETCH(double, H);
-    QFETCH(double, a);
-    QFETCH(int, IW);
+    QFETCH(double, boxWidth);
+    QFETCH(double, boxHeight);
+    QFETCH(double, twips);
+    QFETCH(int, picture);
     QFETCH(QPoint, at);
-    QCOMPARE(DrawnButton::ImagePosition(W, H, a, a, IW, IW), at);
+    QCOMPARE(DrawnButton::imagePosition(QSizeF(boxWidth, boxHeight), twips, twips, QSize(picture, picture)),
+             at);
 }
 
 void tst_ButtonDrawing::border_data()
@@ -161,7 +163,7 @@ void tst_ButtonDrawing::border()
     pal.setColor(QPalette::Shadow, QColor(20, 20, 20));
     button.setPalette(pal);
     button.resize(60, 40);
-    button.SetFace(QString(), QImage(), pressed);
+    button.setFace(QString(), QImage(), pressed);
     const QImage image = button.grab().toImage();
     const QRgb faceColor = image.pixel(30, 20);
     for (int n = 0; n < points.size(); ++n) {
@@ -182,12 +184,12 @@ void tst_ButtonDrawing::pictureAndCaption()
     QPalette pal = button.palette();
     pal.setColor(QPalette::ButtonText, Qt::black);
     button.setPalette(pal);
-    button.SetFace(
+    button.setFace(
             QStringLiteral("  Exit\nNow  ") + QChar(0) + QStringLiteral("hidden"), picture, false);
     QCOMPARE(button.accessibleName(), QStringLiteral("Exit Now"));
     const QImage image = button.grab().toImage();
 
-    const QPoint at = DrawnButton::ImagePosition(120, 90, 1, 1, 20, 20);
+    const QPoint at = DrawnButton::imagePosition(QSizeF(120, 90), 1, 1, QSize(20, 20));
     QCOMPARE(at, QPoint(51, 13));
     QCOMPARE(image.pixel(at + QPoint(10, 10)), Blue);
     const QRgb face = image.pixel(at); // magenta left the face as it was
@@ -212,7 +214,7 @@ void tst_ButtonDrawing::pictureAndCaption()
     QVERIFY(lowest >= 90 - 4 - button.fontMetrics().lineSpacing());
     QVERIFY(qAbs(left - (119 - right)) <= 2);
     QVERIFY(inkRows > button.fontMetrics().ascent()); // two lines, the text after NUL not drawn
-    QVERIFY(!DrawnButton::CaptionText(button.Caption()).contains(QStringLiteral("hidden")));
+    QVERIFY(!DrawnButton::captionText(button.caption()).contains(QStringLiteral("hidden")));
 }
 
 void tst_ButtonDrawing::longCaptionStaysInside_data()
@@ -240,7 +242,7 @@ void tst_ButtonDrawing::longCaptionStaysInside()
     button.setPalette(pal);
     QImage picture(16, 16, QImage::Format_ARGB32);
     picture.fill(qRgb(255, 0, 255));
-    button.SetFace(caption, picture, false);
+    button.setFace(caption, picture, false);
     const QImage image = button.grab().toImage();
 
     // No ink on the left border or beside the right one, none above the two caption lines.

@@ -36,7 +36,7 @@ void tst_CommandQueue::parse()
     QFETCH(QString, item);
     QFETCH(QString, word);
     QFETCH(QString, tail);
-    const Command c = CommandQueue::Parse(item);
+    const Command c = CommandQueue::parse(item);
     QCOMPARE(c.word, word);
     QCOMPARE(c.tail, tail);
 }
@@ -45,19 +45,19 @@ void tst_CommandQueue::runsInOrderPosted()
 {
     CommandQueue queue;
     QStringList ran;
-    queue.Post(QStringLiteral("first"));
-    queue.Post(QStringLiteral("second"));
-    queue.Process(
+    queue.post(QStringLiteral("first"));
+    queue.post(QStringLiteral("second"));
+    queue.process(
             [&](const Command &c) {
                 ran << c.word;
                 if (c.word == QLatin1String("FIRST"))
-                    queue.Post(QStringLiteral("third")); // posted while running: runs last
+                    queue.post(QStringLiteral("third")); // posted while running: runs last
                 return true;
             },
             [](const ShellError &) { QFAIL("no error expected"); });
     QCOMPARE(ran, (QStringList{"FIRST", "SECOND", "THIRD"}));
-    QVERIFY(!queue.Busy());
-    QCOMPARE(queue.Pending(), 0);
+    QVERIFY(!queue.busy());
+    QCOMPARE(queue.pending(), 0);
 }
 
 void tst_CommandQueue::reentrantRunWaitsItsTurn()
@@ -69,15 +69,15 @@ void tst_CommandQueue::reentrantRunWaitsItsTurn()
         ran << c.word + QLatin1String(" begins");
         if (c.word == QLatin1String("SETTINGS")) {
             // A modal dialog lets a posted click reach the queue again: it must not run now.
-            queue.Post(QStringLiteral("show"));
-            queue.Process(run, [](const ShellError &) {});
-            busyInside = queue.Busy();
+            queue.post(QStringLiteral("show"));
+            queue.process(run, [](const ShellError &) {});
+            busyInside = queue.busy();
         }
         ran << c.word + QLatin1String(" ends");
         return true;
     };
-    queue.Post(QStringLiteral("settings"));
-    queue.Process(run, [](const ShellError &) {});
+    queue.post(QStringLiteral("settings"));
+    queue.process(run, [](const ShellError &) {});
     QCOMPARE(ran,
              (QStringList{"SETTINGS begins", "SETTINGS ends", "SHOW begins", "SHOW ends"}));
     QVERIFY(busyInside);
@@ -90,23 +90,23 @@ void tst_CommandQueue::errorKeepsTheRest()
     QList<int> reported;
     bool busyWhileReporting = false;
     for (const char *w : {"a", "fails", "b"})
-        queue.Post(QLatin1String(w));
+        queue.post(QLatin1String(w));
     const auto run = [&](const Command &c) {
         ran << c.word;
         if (c.word == QLatin1String("FAILS"))
             throw ShellError(5001, QStringLiteral("RegEntry.OpenInternal"), QStringLiteral("x"));
         return true;
     };
-    queue.Process(run, [&](const ShellError &e) {
+    queue.process(run, [&](const ShellError &e) {
         reported << e.number();
-        busyWhileReporting = queue.Busy();
+        busyWhileReporting = queue.busy();
     });
     QCOMPARE(ran, (QStringList{"A", "FAILS"}));
     QCOMPARE(reported, QList<int>{5001});
     QVERIFY(busyWhileReporting);
-    QVERIFY(!queue.Busy());
-    QCOMPARE(queue.Pending(), 1);
-    queue.Process(run, [](const ShellError &) {});
+    QVERIFY(!queue.busy());
+    QCOMPARE(queue.pending(), 1);
+    queue.process(run, [](const ShellError &) {});
     QCOMPARE(ran.last(), QStringLiteral("B"));
 }
 
@@ -114,16 +114,16 @@ void tst_CommandQueue::endingCommandStopsEverything()
 {
     CommandQueue queue;
     QStringList ran;
-    queue.Post(QStringLiteral("hardterminate"));
-    queue.Post(QStringLiteral("show"));
+    queue.post(QStringLiteral("hardterminate"));
+    queue.post(QStringLiteral("show"));
     const auto run = [&](const Command &c) {
         ran << c.word;
         return c.word != QLatin1String("HARDTERMINATE");
     };
-    queue.Process(run, [](const ShellError &) {});
-    queue.Process(run, [](const ShellError &) {});
+    queue.process(run, [](const ShellError &) {});
+    queue.process(run, [](const ShellError &) {});
     QCOMPARE(ran, QStringList{"HARDTERMINATE"});
-    QVERIFY(queue.Busy());
+    QVERIFY(queue.busy());
 }
 
 QTEST_GUILESS_MAIN(tst_CommandQueue)

@@ -138,7 +138,7 @@ void tst_FormMain::unknownWordsAndErrors()
         throw ShellError(
                 5002, QStringLiteral("RegEntry.SetValue"), QStringLiteral("Unable to set: X"));
     });
-    QVERIFY(!gFormMain->HasCommand(QStringLiteral("SHOWTOPX")));
+    QVERIFY(!gFormMain->hasCommand(QStringLiteral("SHOWTOPX")));
     gFormMain->PostCommand(QStringLiteral("SHOWTOPX"));
     gFormMain->PostCommand(QString());
     gFormMain->PostCommand(QStringLiteral("fails"));
@@ -147,7 +147,7 @@ void tst_FormMain::unknownWordsAndErrors()
     QCOMPARE(m_fixture->boxes[0].title, QStringLiteral("Error at: RegEntry.SetValue"));
     // The word after the failed one waits for the next posted click, then runs.
     QTRY_COMPARE(m_ran, QStringList{"AFTER"});
-    QVERIFY(!gFormMain->Queue().Busy());
+    QVERIFY(!gFormMain->queue().busy());
 }
 
 void tst_FormMain::aboutOpensAndCloses()
@@ -181,12 +181,12 @@ void tst_FormMain::statusBarTipsInTheWindow()
                                                 {QPoint(40, y), 42115}};
     for (const auto &[at, id] : moves) {
         QTest::mouseMove(gFormMain, bar->mapTo(gFormMain, at));
-        QTRY_COMPARE(bar->HelpLine(), ShellFixture::text(id));
+        QTRY_COMPARE(bar->helpLine(), ShellFixture::text(id));
     }
     // The window's background still clears the line.
     QTest::mouseMove(gFormMain,
                      QPoint(gFormMain->width() / 3, gFormMain->height() - bar->height() - 3));
-    QTRY_COMPARE(bar->HelpLine(), QString());
+    QTRY_COMPARE(bar->helpLine(), QString());
 }
 
 QTEST_MAIN(tst_FormMain)

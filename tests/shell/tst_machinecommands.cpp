@@ -55,7 +55,7 @@ void tst_MachineCommands::cleanup()
 void tst_MachineCommands::run(const QString &command)
 {
     gFormMain->PostCommand(command);
-    QTRY_VERIFY(gFormMain->Queue().Pending() == 0 && !gFormMain->Queue().Busy());
+    QTRY_VERIFY(gFormMain->queue().pending() == 0 && !gFormMain->queue().busy());
 }
 
 QString tst_MachineCommands::storedLastMachine()

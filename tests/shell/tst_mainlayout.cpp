@@ -69,25 +69,25 @@ void tst_MainLayout::window()
     const MainLayout::Input in = input(widthPx, heightPx, w, h);
     const MainLayout layout(in);
 
-    QCOMPARE(layout.ToolbarButtonWidth(), toolbarWidth);
+    QCOMPARE(layout.toolbarButtonWidth(), toolbarWidth);
     for (int i = 0; i < MainLayout::ToolbarButtons; ++i)
-        QCOMPARE(layout.ToolbarButton(i), QRectF(i * toolbarWidth, 0, toolbarWidth, h));
+        QCOMPARE(layout.toolbarButton(i), QRectF(i * toolbarWidth, 0, toolbarWidth, h));
     // Whatever is left over stays free at the right, less than a pixel per button.
-    const double freeRight = in.innerWidth - layout.ToolbarButton(7).right();
+    const double freeRight = in.innerWidth - layout.toolbarButton(7).right();
     QVERIFY(freeRight >= 0 && freeRight < 8 * 15);
     if (widthPx == 1001)
         QCOMPARE(freeRight, 15.0);
 
-    QCOMPARE(layout.SideBarFrame(), frame);
-    QCOMPARE(layout.SideBarFrame().right(), in.innerWidth);
-    QCOMPARE(layout.Title(), QRectF(60, h + 90, titleWidth, 450));
+    QCOMPARE(layout.sideBarFrame(), frame);
+    QCOMPARE(layout.sideBarFrame().right(), in.innerWidth);
+    QCOMPARE(layout.title(), QRectF(60, h + 90, titleWidth, 450));
 
     // The hosts sit under the title, side by side left of the frame, the rows' host centred in
     // the room between the machine picture's host and the frame, above the status bar.
-    const QRectF status = layout.StatusHost();
-    const QRectF info = layout.InfoHost();
+    const QRectF status = layout.statusHost();
+    const QRectF info = layout.infoHost();
     QCOMPARE(status.left(), 60.0);
-    QCOMPARE(status.top(), layout.Title().bottom() + 240);
+    QCOMPARE(status.top(), layout.title().bottom() + 240);
     QCOMPARE(info.top(), status.top());
     QVERIFY(status.width() > 0 && info.width() > status.width());
     QCOMPARE(info.left() - status.right(), frame.left() - info.right());
@@ -96,9 +96,9 @@ void tst_MainLayout::window()
     QCOMPARE(info.height(), status.height());
 
     // Every sidebar button of the tallest menu fits the frame.
-    const QRect lowest = MainLayout::SidebarButton(4, 15, w, h);
+    const QRect lowest = MainLayout::sidebarButton(4, 15, w, h);
     QVERIFY(lowest.bottom() < frame.height());
-    QVERIFY(MainLayout::SidebarButton(7, 14, w, h).right() < frame.width());
+    QVERIFY(MainLayout::sidebarButton(7, 14, w, h).right() < frame.width());
 }
 
 void tst_MainLayout::sidebarGrid_data()
@@ -129,14 +129,14 @@ void tst_MainLayout::sidebarGrid()
     QFETCH(int, nLeft);
     QFETCH(int, nTop);
     QFETCH(QRect, place);
-    QCOMPARE(MainLayout::SidebarButton(nLeft, nTop, w, h), place);
+    QCOMPARE(MainLayout::sidebarButton(nLeft, nTop, w, h), place);
 
     // Columns 1 and 7 stand symmetrically in the frame, column 4 in its middle (within the
     // rounding of the grid unit).
     const int frameWidth = 3 * w + 240;
-    const QRect left = MainLayout::SidebarButton(1, 0, w, h);
-    const QRect right = MainLayout::SidebarButton(7, 0, w, h);
-    const QRect middle = MainLayout::SidebarButton(4, 0, w, h);
+    const QRect left = MainLayout::sidebarButton(1, 0, w, h);
+    const QRect right = MainLayout::sidebarButton(7, 0, w, h);
+    const QRect middle = MainLayout::sidebarButton(4, 0, w, h);
     QVERIFY(qAbs(left.left() - (frameWidth - (right.x() + right.width()))) <= 4);
     QVERIFY(qAbs(2 * middle.x() + middle.width() - frameWidth) <= 4);
 }
@@ -160,12 +160,12 @@ void tst_MainLayout::buttonContents()
     QFETCH(int, cmdFont);
     QFETCH(int, lineSpacing);
     QFETCH(int, font);
-    QCOMPARE(MainLayout::ButtonFontPointSize(heightPx, cmdFont), font);
+    QCOMPARE(MainLayout::buttonFontPointSize(heightPx, cmdFont), font);
 
     // The picture, placed a sixth of the free height below the top, ends above a two-line
     // caption whose lower edge is 4 pixels above the bottom; on the smallest screens it keeps a
     // legible 12 pixels.
-    const int size = MainLayout::ImageSize(heightPx, lineSpacing);
+    const int size = MainLayout::imageSize(heightPx, lineSpacing);
     QCOMPARE(size % 2, 0);
     const int top = qRound((heightPx - size) / 6.0);
     const int captionTop = heightPx - 4 - 2 * lineSpacing;

@@ -198,7 +198,7 @@ void tst_Splash::directives()
     QFETCH(int, label);
     QFETCH(Expect, expect);
     SplashFile splash;
-    splash.Apply(file.split(u'\n'));
+    splash.apply(file.split(u'\n'));
     compareLabel(splash.label(label), expect);
 }
 
@@ -229,7 +229,7 @@ void tst_Splash::badLines()
     QFETCH(QList<int>, problemLines);
     QFETCH(Expect, first);
     SplashFile splash;
-    splash.Apply(file.split(u'\n'));
+    splash.apply(file.split(u'\n'));
     QList<int> lines;
     for (const SplashFile::Problem &p : splash.problems()) {
         QVERIFY(!p.sReason.isEmpty());
@@ -248,13 +248,13 @@ void tst_Splash::fileEncodingAndMissingFile()
               "\xef\xbb\xbf"
               "1 TEXT M\xc3\xbcller Messtechnik GmbH\r\n2 TEXT \xc2\xa9 2026\r\n");
     SplashFile splash;
-    QVERIFY(splash.Load(path));
+    QVERIFY(splash.load(path));
     QCOMPARE(splash.label(0).sText, QStringLiteral("M\u00fcller Messtechnik GmbH"));
     QCOMPARE(splash.label(1).sText, QStringLiteral("\u00a9 2026"));
     QVERIFY(splash.problems().isEmpty());
 
     SplashFile missing;
-    QVERIFY(!missing.Load(m_dir->filePath(QStringLiteral("none.txt"))));
+    QVERIFY(!missing.load(m_dir->filePath(QStringLiteral("none.txt"))));
     QCOMPARE(missing.problems().size(), 1);
     QCOMPARE(missing.label(0).sText, QString());
 
@@ -269,7 +269,7 @@ void tst_Splash::fileEncodingAndMissingFile()
     QVERIFY(QFile(huge).resize(2 << 20));
     for (const QString &path : {fifo, zero, huge}) {
         SplashFile refused;
-        QVERIFY2(!refused.Load(path), qPrintable(path));
+        QVERIFY2(!refused.load(path), qPrintable(path));
         QCOMPARE(refused.problems().size(), 1);
         QCOMPARE(refused.problems().at(0).iLine, 0);
         QVERIFY2(refused.problems().at(0).sReason.contains(path),
@@ -277,17 +277,17 @@ void tst_Splash::fileEncodingAndMissingFile()
         QCOMPARE(refused.label(0).sText, QString());
     }
 
-    QCOMPARE(SplashFile::PathInInstallation(QStringLiteral("/opt/Haldorn")),
+    QCOMPARE(SplashFile::pathInInstallation(QStringLiteral("/opt/Haldorn")),
              QStringLiteral("/opt/Haldorn/Bin/Splash.txt"));
-    QCOMPARE(SplashFile::PathInInstallation(QStringLiteral("/opt/Haldorn/")),
+    QCOMPARE(SplashFile::pathInInstallation(QStringLiteral("/opt/Haldorn/")),
              QStringLiteral("/opt/Haldorn/Bin/Splash.txt"));
-    QCOMPARE(SplashFile::PathInInstallation(QStringLiteral(" ")), QString());
+    QCOMPARE(SplashFile::pathInInstallation(QStringLiteral(" ")), QString());
 }
 
 void tst_Splash::shippedDemoFileIsClean()
 {
     SplashFile splash;
-    QVERIFY(splash.Load(QStringLiteral(DEMO_SPLASH_FILE)));
+    QVERIFY(splash.load(QStringLiteral(DEMO_SPLASH_FILE)));
     for (const SplashFile::Problem &p : splash.problems())
         qWarning("line %d: %s", p.iLine, qPrintable(p.sReason));
     QVERIFY(splash.problems().isEmpty());
@@ -338,12 +338,12 @@ void tst_Splash::versionPattern()
     QFETCH(QString, about);
     QFETCH(QString, aboutLong);
     const ProgramVersion v{major, minor, revision};
-    QCOMPARE(v.SplashText(), splash);
-    QCOMPARE(v.ShortText(), about);
-    QCOMPARE(v.LongText(), aboutLong);
+    QCOMPARE(v.splashText(), splash);
+    QCOMPARE(v.shortText(), about);
+    QCOMPARE(v.longText(), aboutLong);
     const ProgramVersion parsed
-            = ProgramVersion::Parse(QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(revision));
-    QCOMPARE(parsed.SplashText(), splash);
+            = ProgramVersion::parse(QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(revision));
+    QCOMPARE(parsed.splashText(), splash);
 }
 
 void tst_Splash::legalLines_data()
@@ -443,7 +443,7 @@ void tst_Splash::splashWithoutFileOrLegalLines()
     }
     auto *legal = splash.findChild<QLabel *>(QStringLiteral("lblCopyRight"));
     QVERIFY(legal);
-    QCOMPARE(legal->text(), LegalLines::DefaultNotice().join(u'\n'));
+    QCOMPARE(legal->text(), LegalLines::defaultNotice().join(u'\n'));
 }
 
 void tst_Splash::splashCloses_data()
@@ -555,7 +555,7 @@ void tst_Splash::aboutLegalLabels()
         lines.append(QStringLiteral("Legal line %1").arg(i));
     if (count > 0)
         setLegal(QString::number(count), lines);
-    const QStringList expected = filled < 0 ? LegalLines::DefaultNotice() : lines.mid(0, filled);
+    const QStringList expected = filled < 0 ? LegalLines::defaultNotice() : lines.mid(0, filled);
 
     FormAbout about;
     about.show();

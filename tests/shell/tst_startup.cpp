@@ -1,3 +1,4 @@
+#include "modreport.h"
 #include "application.h"
 #include "automation.h"
 #include "contextmanager.h"
@@ -81,11 +82,12 @@ void tst_Startup::startsAndEnds()
     QElapsedTimer timer;
     timer.start();
     modStartup::EndShell();
-    QVERIFY(timer.elapsed() >= 1000); // the pause between the teacher and the context
+    QVERIFY(modStartup::endPause() > 0);
+    QVERIFY(timer.elapsed() >= modStartup::endPause()); // between the teacher and the context
     QVERIFY(!gFormMain && !gTeacherManager && !gContextManager);
     timer.restart();
     modStartup::EndShell(); // a second time: only the pause
-    QVERIFY(timer.elapsed() >= 1000);
+    QVERIFY(timer.elapsed() >= modStartup::endPause());
     QVERIFY(m_fixture->boxes.isEmpty());
 }
 
@@ -215,7 +217,7 @@ void tst_Startup::refusedStarts()
 
 void tst_Startup::reportErrorTitle()
 {
-    modStartup::ReportError(ShellError(
+    modReport::ReportError(ShellError(
             5002, QStringLiteral("RegEntry.SetValue"), QStringLiteral("Unable to set: X")));
     QCOMPARE(m_fixture->boxes.size(), 1);
     QCOMPARE(m_fixture->boxes[0].text, QStringLiteral("Unable to set: X"));

@@ -156,8 +156,8 @@ void tst_StatusPanel::setSettingsValue(const QString &sName, const QString &sTex
 
 void tst_StatusPanel::startsWithoutMachine()
 {
-    QCOMPARE(m_panel->PictureIndex(), -1);
-    QVERIFY(m_panel->AutoTeachPending());
+    QCOMPARE(m_panel->pictureIndex(), -1);
+    QVERIFY(m_panel->autoTeachPending());
     // Group headings and titles in the order of the rows; the first two ids are swapped.
     const QList<QPair<int, qint32>> captions = {{0, 42181},
                                                 {1, 42180},
@@ -215,9 +215,9 @@ void tst_StatusPanel::machineStartFillsAndStopClears()
     QCOMPARE(settingText(5), QStringLiteral("VIRTUAL-0800"));
     QCOMPARE(setting(0)->accessibleName(),
              ShellFixture::text(42180) + QStringLiteral(" Demo CMM, off-line"));
-    QCOMPARE(m_panel->PictureIndex(), 1);
+    QCOMPARE(m_panel->pictureIndex(), 1);
     QCOMPARE(stateLabel()->text(), ShellFixture::text(42305));
-    QVERIFY(m_panel->AutoTeachPending());
+    QVERIFY(m_panel->autoTeachPending());
 
     m_panel->MachineStatus(7, true);
     m_panel->MachineStart(false);
@@ -225,9 +225,9 @@ void tst_StatusPanel::machineStartFillsAndStopClears()
     for (int i = 1; i <= 5; ++i)
         QCOMPARE(settingText(i), QString());
     QCOMPARE(settingText(6), QStringLiteral("---")); // user rows are not the machine's
-    QCOMPARE(m_panel->PictureIndex(), 0);
+    QCOMPARE(m_panel->pictureIndex(), 0);
     QCOMPARE(stateLabel()->text(), ShellFixture::text(42306));
-    QVERIFY(m_panel->AutoTeachPending());
+    QVERIFY(m_panel->autoTeachPending());
 
     m_manager->Set(nullptr, QString(), QStringLiteral("Ortavo\\User"));
     Automation::CallByName(server.get(), "Shutdown");
@@ -324,11 +324,11 @@ void tst_StatusPanel::machineRowErrorsReachTheCaller()
     // The state and picture still show when the machine rows cannot be read.
     m_manager->Set(&bare, QStringLiteral("Ortavo\\Online"), QStringLiteral("Ortavo\\User"));
     QCOMPARE(errorOf([this] { m_panel->MachineStart(true); }), 438);
-    QCOMPARE(m_panel->PictureIndex(), 1);
+    QCOMPARE(m_panel->pictureIndex(), 1);
     QCOMPARE(stateLabel()->text(), ShellFixture::text(42305));
     QCOMPARE(settingText(0), QStringLiteral("Demo CMM, on-line (simulated)"));
     QCOMPARE(errorOf([this] { m_panel->MachineStatus(7, true); }), 438);
-    QCOMPARE(m_panel->PictureIndex(), 2);
+    QCOMPARE(m_panel->pictureIndex(), 2);
     QCOMPARE(stateLabel()->text(), ShellFixture::text(42129));
     QCOMPARE(m_posted, QStringList{"STARTTEACHER"});
 
@@ -369,7 +369,7 @@ void tst_StatusPanel::states()
     const QString text = textId ? ShellFixture::text(textId) : unknown;
     m_panel->MachineStart(true);
     m_panel->MachineStatus(qint16(state), active);
-    QCOMPARE(m_panel->PictureIndex(), picture);
+    QCOMPARE(m_panel->pictureIndex(), picture);
     QCOMPARE(stateLabel()->text(), text);
     auto *pic = m_statusHost->findChild<QLabel *>(QStringLiteral("picCMMStatus"));
     QVERIFY(pic);
@@ -383,12 +383,12 @@ void tst_StatusPanel::autoTeachOncePerStart()
     m_panel->MachineStatus(7, true);
     QCOMPARE(m_posted, QStringList{"STARTTEACHER"});
     m_panel->MachineStart(true);
-    QVERIFY(m_panel->AutoTeachPending());
+    QVERIFY(m_panel->autoTeachPending());
     m_panel->MachineStatus(1, false);
     m_panel->MachineStatus(7, true);
     m_panel->MachineStatus(7, true);
     QCOMPARE(m_posted.size(), 2);
-    QVERIFY(!m_panel->AutoTeachPending());
+    QVERIFY(!m_panel->autoTeachPending());
 
     m_panel->MachineStatus(5, false); // busy and back: no new start of the teacher
     m_panel->MachineStatus(7, true);
@@ -397,7 +397,7 @@ void tst_StatusPanel::autoTeachOncePerStart()
     m_panel->MachineStatus(7, true);
     QCOMPARE(m_posted.size(), 3);
     m_panel->MachineStatus(2, false); // machine gone and back
-    QVERIFY(m_panel->AutoTeachPending());
+    QVERIFY(m_panel->autoTeachPending());
     m_panel->MachineStatus(7, true);
     m_panel->MachineStatus(7, true);
     QCOMPARE(m_posted.size(), 4);
@@ -699,7 +699,7 @@ void tst_StatusPanel::rowsFitTheHost()
     m_panel->UpdateUserSettings();
     m_statusHost->resize(status);
     m_infoHost->resize(info);
-    m_panel->Relayout(); // as the main window does after placing the hosts
+    m_panel->relayout(); // as the main window does after placing the hosts
 
     const QRect host = m_infoHost->rect();
     QList<QLabel *> labels;
@@ -758,7 +758,7 @@ void tst_StatusPanel::statusBarTipByPosition()
     QVERIFY(help->geometry().right() < time->geometry().left());
     QVERIFY(time->geometry().right() < bar.width() - 1);
 
-    bar.SetHelpLine(QStringLiteral("A help text"));
+    bar.setHelpLine(QStringLiteral("A help text"));
     QCOMPARE(help->text(), QStringLiteral("A help text"));
     QCOMPARE(help->accessibleName(), QStringLiteral("A help text"));
 

@@ -193,18 +193,18 @@ void tst_Toolbar::menus()
     QFETCH(MenuButtons, buttons);
 
     // The machine menu is open after start-up.
-    QCOMPARE(gFormMain->CurrentMenu(), qint16(1));
+    QCOMPARE(gFormMain->currentMenu(), qint16(1));
     gFormMain->SelectMenu(qint16(menu));
-    QCOMPARE(gFormMain->CurrentMenu(), qint16(menu));
+    QCOMPARE(gFormMain->currentMenu(), qint16(menu));
     for (int i = 0; i < MainToolbar::Buttons; ++i) {
-        QCOMPARE(gFormMain->Toolbar()->Pressed(i), i == menu);
-        QCOMPARE(toolbarButton(i)->ShownPressed(), i == menu);
+        QCOMPARE(gFormMain->toolbar()->pressed(i), i == menu);
+        QCOMPARE(toolbarButton(i)->shownPressed(), i == menu);
     }
     QVERIFY(frame()->isVisible());
-    QCOMPARE(frame()->Caption(), ShellFixture::text(caption));
+    QCOMPARE(frame()->caption(), ShellFixture::text(caption));
 
-    const Sidebar *sidebar = gFormMain->SideBar();
-    QCOMPARE(sidebar->ButtonsInUse(), buttons.size());
+    const Sidebar *sidebar = gFormMain->sideBar();
+    QCOMPARE(sidebar->buttonsInUse(), buttons.size());
     // Start-up's scaling object, as Main makes it.
     ScreenRes res;
     res.InitializeForScreen();
@@ -222,16 +222,16 @@ void tst_Toolbar::menus()
         QCOMPARE(button->nImage, expected.nImage);
         QCOMPARE(button->iButtonType, CustomCommand::PushButton);
         QVERIFY(button->bButtonState);
-        QCOMPARE(pic->Caption(), ShellFixture::text(expected.lCaption));
-        QVERIFY(!pic->ShownPressed());
-        QVERIFY(!pic->Picture().isNull());
-        QCOMPARE(pic->Picture(), sidebar->Images().Image(expected.nImage + 1));
-        const QRect place = MainLayout::SidebarButton(
+        QCOMPARE(pic->caption(), ShellFixture::text(expected.lCaption));
+        QVERIFY(!pic->shownPressed());
+        QVERIFY(!pic->picture().isNull());
+        QCOMPARE(pic->picture(), sidebar->images().image(expected.nImage + 1));
+        const QRect place = MainLayout::sidebarButton(
                 expected.nLeft, expected.nTop, res.CmdButtonWidth(), res.CmdButtonHeight());
-        QCOMPARE(pic->geometry(), MainLayout::Pixels(place, res.ScreenTwips(), res.ScreenTwips()));
+        QCOMPARE(pic->geometry(), MainLayout::pixels(place, res.ScreenTwips(), res.ScreenTwips()));
         QVERIFY(frame()->rect().contains(pic->geometry()));
     }
-    for (int k = buttons.size(); k < sidebar->BoxesLoaded(); ++k)
+    for (int k = buttons.size(); k < sidebar->boxesLoaded(); ++k)
         QVERIFY(!box(k)->isVisible());
 }
 
@@ -262,27 +262,27 @@ void tst_Toolbar::toolbarPress()
     QFETCH(int, openMenu);
 
     DrawnButton *pic = toolbarButton(button);
-    const bool wasPressed = gFormMain->Toolbar()->Pressed(button);
+    const bool wasPressed = gFormMain->toolbar()->pressed(button);
     // The pressed look follows the pointer at once: flipped while on the button, as it was
     // while off it.
     const QPoint in = pic->rect().center();
     act(Press, pic, touch, in);
-    QCOMPARE(pic->ShownPressed(), !wasPressed);
+    QCOMPARE(pic->shownPressed(), !wasPressed);
     QPoint at = in;
     for (const QString &step : path) {
         const bool inside = step == QLatin1String("in");
         at = inside ? in : QPoint(pic->width() + 30, pic->height() / 2);
         act(Move, pic, touch, at);
-        QCOMPARE(pic->ShownPressed(), inside ? !wasPressed : wasPressed);
+        QCOMPARE(pic->shownPressed(), inside ? !wasPressed : wasPressed);
     }
     act(Release, pic, touch, at);
 
     for (int i = 0; i < MainToolbar::Buttons; ++i)
-        QCOMPARE(toolbarButton(i)->ShownPressed(), i == openMenu);
+        QCOMPARE(toolbarButton(i)->shownPressed(), i == openMenu);
     QCOMPARE(frame()->isVisible(), openMenu >= 0);
-    QCOMPARE(gFormMain->SideBar()->ButtonsInUse() > 0, openMenu >= 0);
+    QCOMPARE(gFormMain->sideBar()->buttonsInUse() > 0, openMenu >= 0);
     // Closing keeps the current menu.
-    QCOMPARE(gFormMain->CurrentMenu(), qint16(openMenu >= 0 ? openMenu : 1));
+    QCOMPARE(gFormMain->currentMenu(), qint16(openMenu >= 0 ? openMenu : 1));
 }
 
 void tst_Toolbar::sidebarPress_data()
@@ -311,21 +311,21 @@ void tst_Toolbar::sidebarPress()
     qsizetype queuedAtRelease = -1;
     bool ranInRelease = false;
     connect(pic, &DrawnButton::mouseUp, this, [&] {
-        queuedAtRelease = gFormMain->Queue().Pending();
+        queuedAtRelease = gFormMain->queue().pending();
         ranInRelease = !m_ran.isEmpty();
     });
     const QPoint in = pic->rect().center();
     act(Press, pic, touch, in);
-    QVERIFY(pic->ShownPressed());
+    QVERIFY(pic->shownPressed());
     QPoint at = in;
     for (const QString &step : path) {
         const bool inside = step == QLatin1String("in");
         at = inside ? in : QPoint(pic->width() / 2, pic->height() + 20);
         act(Move, pic, touch, at);
-        QCOMPARE(pic->ShownPressed(), inside);
+        QCOMPARE(pic->shownPressed(), inside);
     }
     act(Release, pic, touch, at);
-    QVERIFY(!pic->ShownPressed());
+    QVERIFY(!pic->shownPressed());
     QCOMPARE(queuedAtRelease, posts ? 1 : 0);
     QVERIFY(!ranInRelease);
     waitForQueue();
@@ -337,42 +337,42 @@ void tst_Toolbar::teacherButtonPostsShowTeacher()
     record(QStringLiteral("SHOWTEACHER"));
     DrawnButton *pic = toolbarButton(6);
     QTest::mousePress(pic, Qt::LeftButton, {}, pic->rect().center());
-    QVERIFY(pic->ShownPressed());
+    QVERIFY(pic->shownPressed());
     QTest::mouseRelease(pic, Qt::LeftButton, {}, pic->rect().center());
     QTRY_COMPARE(m_ran, QStringList{"SHOWTEACHER"});
     for (int i = 0; i < MainToolbar::Buttons; ++i) {
-        QVERIFY(!gFormMain->Toolbar()->Pressed(i));
-        QVERIFY(!toolbarButton(i)->ShownPressed());
+        QVERIFY(!gFormMain->toolbar()->pressed(i));
+        QVERIFY(!toolbarButton(i)->shownPressed());
     }
     // The machine menu stays in the sidebar and stays the current menu.
     QVERIFY(frame()->isVisible());
-    QCOMPARE(frame()->Caption(), ShellFixture::text(42064));
-    QCOMPARE(gFormMain->SideBar()->ButtonsInUse(), 4);
-    QCOMPARE(gFormMain->CurrentMenu(), qint16(1));
+    QCOMPARE(frame()->caption(), ShellFixture::text(42064));
+    QCOMPARE(gFormMain->sideBar()->buttonsInUse(), 4);
+    QCOMPARE(gFormMain->currentMenu(), qint16(1));
 }
 
 void tst_Toolbar::menusReuseBoxes()
 {
-    Sidebar *sidebar = gFormMain->SideBar();
-    QCOMPARE(sidebar->BoxesLoaded(), 4);
+    Sidebar *sidebar = gFormMain->sideBar();
+    QCOMPARE(sidebar->boxesLoaded(), 4);
     gFormMain->SelectMenu(2);
-    QCOMPARE(sidebar->BoxesLoaded(), 5);
+    QCOMPARE(sidebar->boxesLoaded(), 5);
     gFormMain->SelectMenu(1);
     gFormMain->SelectMenu(2);
-    QCOMPARE(sidebar->BoxesLoaded(), 5); // loaded once
+    QCOMPARE(sidebar->boxesLoaded(), 5); // loaded once
     gFormMain->SelectMenu(0);
-    QCOMPARE(sidebar->BoxesLoaded(), 5);
+    QCOMPARE(sidebar->boxesLoaded(), 5);
     QVERIFY(box(0)->isVisible());
-    QCOMPARE(box(0)->Caption(), ShellFixture::text(42071));
+    QCOMPARE(box(0)->caption(), ShellFixture::text(42071));
     for (int k = 1; k < 5; ++k)
         QVERIFY(!box(k)->isVisible());
 
     // Closing the menu hides the sidebar for good, also through a new layout of the window.
     gFormMain->SelectMenu(-1);
     QVERIFY(!frame()->isVisible());
-    QCOMPARE(frame()->Caption(), QString());
-    QCOMPARE(sidebar->ButtonsInUse(), 0);
-    QCOMPARE(gFormMain->CurrentMenu(), qint16(0));
+    QCOMPARE(frame()->caption(), QString());
+    QCOMPARE(sidebar->buttonsInUse(), 0);
+    QCOMPARE(gFormMain->currentMenu(), qint16(0));
     const int before = toolbarButton(0)->width();
     gFormMain->showNormal();
     gFormMain->setGeometry(0, 0, 800, 600);
@@ -381,7 +381,7 @@ void tst_Toolbar::menusReuseBoxes()
     QVERIFY(!frame()->isVisible());
     // A box whose button is gone does nothing.
     record(QStringLiteral("TERMINATE"));
-    box(0)->AccessiblePress();
+    box(0)->accessiblePress();
     waitForQueue();
     QVERIFY(m_ran.isEmpty());
 }
@@ -413,7 +413,7 @@ void tst_Toolbar::helpTips()
 
     auto *bar = gFormMain->findChild<StatusBar *>(QStringLiteral("pnl3dStatusBar"));
     gFormMain->HelpTips(QStringLiteral("before"));
-    QTRY_COMPARE(bar->HelpLine(), QStringLiteral("before"));
+    QTRY_COMPARE(bar->helpLine(), QStringLiteral("before"));
 
     QWidget *target = widget == QLatin1String("FormMain") ? gFormMain
                                                           : gFormMain->findChild<QWidget *>(widget);
@@ -422,8 +422,8 @@ void tst_Toolbar::helpTips()
         offset.ry() += toolbarButton(0)->height() + 2;
     QTest::mouseMove(target, offset);
     // Shown only after the delay.
-    QCOMPARE(bar->HelpLine(), QStringLiteral("before"));
-    QTRY_COMPARE(bar->HelpLine(), tip);
+    QCOMPARE(bar->helpLine(), QStringLiteral("before"));
+    QTRY_COMPARE(bar->helpLine(), tip);
 }
 
 void tst_Toolbar::helpTipTimer()
@@ -436,15 +436,15 @@ void tst_Toolbar::helpTipTimer()
     QStringList shown;
     QTimer watch;
     connect(&watch, &QTimer::timeout, this, [&] {
-        if (shown.isEmpty() || shown.last() != bar->HelpLine())
-            shown << bar->HelpLine();
+        if (shown.isEmpty() || shown.last() != bar->helpLine())
+            shown << bar->helpLine();
     });
     watch.start(5);
     for (int i = 0; i < 4; ++i)
         QTest::mouseMove(toolbarButton(i), QPoint(10, 10));
     QCOMPARE(timer->interval(), 125);
     QVERIFY(timer->isActive());
-    QTRY_COMPARE(bar->HelpLine(), ShellFixture::text(42300));
+    QTRY_COMPARE(bar->helpLine(), ShellFixture::text(42300));
     QVERIFY(!timer->isActive());
     watch.stop();
     QVERIFY(!shown.contains(ShellFixture::text(42297)));
@@ -458,7 +458,7 @@ void tst_Toolbar::helpTipTimer()
     QVERIFY(timer->remainingTime() <= remaining);
     gFormMain->HelpTips(QStringLiteral("two"));
     QVERIFY(timer->remainingTime() > remaining);
-    QTRY_COMPARE(bar->HelpLine(), QStringLiteral("two"));
+    QTRY_COMPARE(bar->helpLine(), QStringLiteral("two"));
     // The tip already shown does not come again when the timer has stopped.
     gFormMain->HelpTips(QStringLiteral("two"));
     QVERIFY(!timer->isActive());
@@ -502,7 +502,7 @@ void tst_Toolbar::monitorGesture()
 
     auto *picture = gFormMain->findChild<QWidget *>(QStringLiteral("picCMMStatus"));
     QVERIFY(picture && picture->isVisible());
-    const qint16 menu = gFormMain->CurrentMenu();
+    const qint16 menu = gFormMain->currentMenu();
     for (const QString &press : presses) {
         if (press == QLatin1String("picture")) {
             QTest::mouseClick(picture, Qt::LeftButton);
@@ -510,15 +510,15 @@ void tst_Toolbar::monitorGesture()
             QTest::mouseClick(box(0), Qt::LeftButton);
         } else {
             const int i = press.toInt();
-            const bool partOfGesture = gFormMain->Gesture().State() == 1 && i == 7;
+            const bool partOfGesture = gFormMain->gesture().State() == 1 && i == 7;
             QTest::mouseClick(toolbarButton(i), Qt::LeftButton);
             // The gesture's press does nothing else; any other press works as always.
-            QCOMPARE(gFormMain->CurrentMenu(), partOfGesture ? menu : qint16(i));
+            QCOMPARE(gFormMain->currentMenu(), partOfGesture ? menu : qint16(i));
         }
     }
     if (opens) {
         QTRY_COMPARE(opened, 1);
-        QCOMPARE(gFormMain->Gesture().State(), qint16(0));
+        QCOMPARE(gFormMain->gesture().State(), qint16(0));
     } else {
         QTest::qWait(150);
         QCOMPARE(opened, 0);
@@ -532,7 +532,7 @@ void tst_Toolbar::accessibility()
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(toolbarButton(i));
         QVERIFY(iface);
         QCOMPARE(iface->role(), QAccessible::Button);
-        QCOMPARE(iface->text(QAccessible::Name), gFormMain->Toolbar()->Caption(i).simplified());
+        QCOMPARE(iface->text(QAccessible::Name), gFormMain->toolbar()->caption(i).simplified());
         QVERIFY(iface->actionInterface());
         QVERIFY(iface->actionInterface()->actionNames().contains(
                 QAccessibleActionInterface::pressAction()));
@@ -543,7 +543,7 @@ void tst_Toolbar::accessibility()
     // Pressing a toolbar button opens its menu; pressing a sidebar button posts its command.
     QAccessibleInterface *settings = QAccessible::queryAccessibleInterface(toolbarButton(2));
     settings->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(gFormMain->CurrentMenu(), qint16(2));
+    QCOMPARE(gFormMain->currentMenu(), qint16(2));
     QVERIFY(settings->state().pressed);
     gFormMain->SelectMenu(1);
     QAccessibleInterface *stop = QAccessible::queryAccessibleInterface(box(2));
@@ -556,9 +556,9 @@ void tst_Toolbar::accessibility()
 void tst_Toolbar::showShellOpensExitMenu()
 {
     gFormMain->ShowShell();
-    QCOMPARE(gFormMain->CurrentMenu(), qint16(0));
-    QVERIFY(gFormMain->Toolbar()->Pressed(0));
-    QCOMPARE(frame()->Caption(), ShellFixture::text(42063));
+    QCOMPARE(gFormMain->currentMenu(), qint16(0));
+    QVERIFY(gFormMain->toolbar()->pressed(0));
+    QCOMPARE(frame()->caption(), ShellFixture::text(42063));
     QTRY_VERIFY(gFormMain->isVisible());
     QVERIFY(!(gFormMain->windowFlags() & Qt::WindowStaysOnTopHint));
 }

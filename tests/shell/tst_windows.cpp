@@ -284,7 +284,7 @@ void tst_Windows::dialogs()
         whileOpen([] { FormSelectMachine().SelectMachine(ShellFixture::text(42172)); }, check);
     } else if (tag == QLatin1String("monitor list")) {
         gContextManager->StartContext(QStringLiteral("Ortavo\\Offline"));
-        whileOpen([] { FormShowMonitor().ShowMonitor(); }, check);
+        whileOpen([] { FormShowMonitor(*gContextManager).ShowMonitor(); }, check);
     }
 }
 
@@ -294,7 +294,7 @@ void tst_Windows::helpLineElides()
     auto *line = bar->findChild<QLabel *>(QStringLiteral("pnlHelpLine"));
     QVERIFY(line);
     gFormMain->HelpTips(kLongText);
-    QTRY_COMPARE(bar->HelpLine(), kLongText);
+    QTRY_COMPARE(bar->helpLine(), kLongText);
     const QString shown = line->text();
     QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
     QVERIFY(line->sizeHint().width() <= line->width());

@@ -1,9 +1,6 @@
 #include "automation.h"
 #include "contextmanager.h"
-#include "formmain.h"
-#include "modglobals.h"
-#include "modstartup.h"
-#include "shellfixture.h"
+#include "machinefixture.h"
 #include "teachercallback.h"
 #include "teachermanager.h"
 #include "testscreen.h"
@@ -38,38 +35,35 @@ private:
     void startReadyMachine();
     QWidget *teacherWindow() const;
     void writeQuickTeachInfo(const QString &body);
-    std::unique_ptr<ShellFixture> m_fixture;
-    QStringList m_posted;
+    std::unique_ptr<MachineFixture> m_fixture;
+    std::unique_ptr<TeacherManager> m_teacher;
+    ContextManager *m_contexts = nullptr;
 };
 
 void tst_TeacherManager::init()
 {
-    m_fixture = std::make_unique<ShellFixture>();
-    m_posted.clear();
-    RegEntry reg;
-    reg.OpenKey(QStringLiteral("Ortavo\\Offline"));
-    reg.SetString(QStringLiteral("StartupSeconds"), QStringLiteral("1"));
-    QVERIFY(modStartup::StartShell());
-    // The automatic start at state 7 is driven by hand here.
-    for (const char *word : {"STARTTEACHER", "HARDTERMINATE"}) {
-        gFormMain->SetCommand(QLatin1String(word), [this, word](const QString &) {
-            m_posted << QLatin1String(word);
-            return true;
-        });
-    }
-    TeacherManager::SetReadyWait(30000);
+    m_fixture = std::make_unique<MachineFixture>();
+    ShellFixture::fastMachines();
+    m_contexts = m_fixture->manager.get();
+    QVERIFY(m_contexts->Initialize());
+    m_teacher = std::make_unique<TeacherManager>(*m_contexts);
+    QVERIFY(m_teacher->Initialize());
+    // As start-up connects them: a context that stops closes the teacher first.
+    connect(m_contexts, &ContextManager::contextStopping, m_teacher.get(), &TeacherManager::contextStopping);
+    TeacherManager::setReadyWait(30000);
 }
 
 void tst_TeacherManager::cleanup()
 {
-    modStartup::EndShell();
+    m_teacher.reset();
+    m_contexts = nullptr;
     m_fixture.reset();
 }
 
 void tst_TeacherManager::startReadyMachine()
 {
-    gContextManager->StartContext(QStringLiteral("Ortavo\\Offline"));
-    QTRY_VERIFY_WITH_TIMEOUT(gContextManager->MachineActive(), 10000);
+    m_contexts->StartContext(QStringLiteral("Ortavo\\Offline"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_contexts->MachineActive(), 10000);
 }
 
 QWidget *tst_TeacherManager::teacherWindow() const
@@ -83,8 +77,8 @@ QWidget *tst_TeacherManager::teacherWindow() const
 
 void tst_TeacherManager::writeQuickTeachInfo(const QString &body)
 {
-    QFile file(gTeacherManager->QuickTeach() + QLatin1String("/partinfo.ini"));
-    QDir().mkpath(gTeacherManager->QuickTeach());
+    QFile file(m_teacher->QuickTeach() + QLatin1String("/partinfo.ini"));
+    QDir().mkpath(m_teacher->QuickTeach());
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(body.toUtf8());
 }
@@ -111,18 +105,18 @@ void tst_TeacherManager::opensInLastMode()
     reg.OpenKey(QStringLiteral("Ortavo\\Settings"));
     reg.SetString(QStringLiteral("LastMode"), lastMode);
     writeQuickTeachInfo(QStringLiteral("[Part]\nName=QuickTeach\nLanguage=")
-                        + gTeacherManager->PartProjectLanguage() + u'\n');
+                        + m_teacher->PartProjectLanguage() + u'\n');
     startReadyMachine();
-    gTeacherManager->AutoTeach();
+    m_teacher->AutoTeach();
     QVERIFY2(m_fixture->boxes.isEmpty(), qPrintable(m_fixture->boxes.value(0).text));
-    QVERIFY(gTeacherManager->TeacherActive());
+    QVERIFY(m_teacher->TeacherActive());
     QTRY_VERIFY(teacherWindow());
     QVERIFY2(teacherWindow()->windowTitle().contains(title),
              qPrintable(teacherWindow()->windowTitle()));
     // A second automatic start only shows the teacher that runs.
-    gTeacherManager->AutoTeach();
+    m_teacher->AutoTeach();
     QVERIFY(m_fixture->boxes.isEmpty());
-    QVERIFY(gTeacherManager->ShowTeacher());
+    QVERIFY(m_teacher->ShowTeacher());
 }
 
 void tst_TeacherManager::languageOfQuickTeachPart_data()
@@ -139,37 +133,37 @@ void tst_TeacherManager::languageOfQuickTeachPart()
     QFETCH(QString, info);
     QFETCH(bool, refused);
     if (info.isNull())
-        QFile::remove(gTeacherManager->QuickTeach() + QLatin1String("/partinfo.ini"));
+        QFile::remove(m_teacher->QuickTeach() + QLatin1String("/partinfo.ini"));
     else
         writeQuickTeachInfo(info);
     startReadyMachine();
-    gTeacherManager->AutoTeach();
+    m_teacher->AutoTeach();
     if (refused) {
         QCOMPARE(m_fixture->boxes.size(), 1);
         QCOMPARE(m_fixture->boxes[0].text, ShellFixture::text(42265));
         QCOMPARE(m_fixture->boxes[0].title, ShellFixture::text(42050));
-        QVERIFY(!gTeacherManager->TeacherActive());
+        QVERIFY(!m_teacher->TeacherActive());
     } else {
         QVERIFY(m_fixture->boxes.isEmpty());
-        QVERIFY(gTeacherManager->TeacherActive());
+        QVERIFY(m_teacher->TeacherActive());
     }
 }
 
 void tst_TeacherManager::inactiveMachineIsRefusedAfterWaiting()
 {
-    TeacherManager::SetReadyWait(700);
+    TeacherManager::setReadyWait(700);
     QElapsedTimer timer;
     timer.start();
-    gTeacherManager->AutoTeach(); // no machine at all
+    m_teacher->AutoTeach(); // no machine at all
     QVERIFY(timer.elapsed() >= 700);
     QCOMPARE(m_fixture->boxes.size(), 1);
     QCOMPARE(m_fixture->boxes[0].text, ShellFixture::text(42266));
-    QVERIFY(!gTeacherManager->TeacherActive());
+    QVERIFY(!m_teacher->TeacherActive());
 }
 
 void tst_TeacherManager::showWithoutTeacher()
 {
-    QVERIFY(!gTeacherManager->ShowTeacher());
+    QVERIFY(!m_teacher->ShowTeacher());
     QCOMPARE(m_fixture->boxes.size(), 1);
     QCOMPARE(m_fixture->boxes[0].text, ShellFixture::text(42176));
 }
@@ -179,14 +173,14 @@ void tst_TeacherManager::showAfterTeacherClosed()
     // Closed from its own window while the machine stays ready: the machine is not to blame,
     // and the operator learns how the mode opens again.
     startReadyMachine();
-    gTeacherManager->AutoTeach();
+    m_teacher->AutoTeach();
     QTRY_VERIFY(teacherWindow());
     auto *close = teacherWindow()->findChild<QPushButton *>(QStringLiteral("cmdClose"));
     QVERIFY(close);
     QTimer::singleShot(0, close, [close] { close->click(); });
-    QTRY_VERIFY(!gTeacherManager->TeacherActive());
-    QVERIFY(gContextManager->MachineActive());
-    QVERIFY(!gTeacherManager->ShowTeacher());
+    QTRY_VERIFY(!m_teacher->TeacherActive());
+    QVERIFY(m_contexts->MachineActive());
+    QVERIFY(!m_teacher->ShowTeacher());
     QCOMPARE(m_fixture->boxes.size(), 1);
     QCOMPARE(m_fixture->boxes[0].text, ShellFixture::text(42619));
     QCOMPARE(m_fixture->boxes[0].title, ShellFixture::text(42050));
@@ -194,31 +188,32 @@ void tst_TeacherManager::showAfterTeacherClosed()
 
 void tst_TeacherManager::callbacks()
 {
-    TeacherCallback *callback = gTeacherManager->Callback();
+    TeacherCallback *callback = m_teacher->Callback();
     QCOMPARE(Automation::GetProperty(callback, "ShellActive").toBool(), true);
     Automation::CallByName(callback, "EditStart", {QStringLiteral("Flange")});
-    QCOMPARE(gTeacherManager->CurrentPart(), QStringLiteral("Flange"));
+    QCOMPARE(m_teacher->CurrentPart(), QStringLiteral("Flange"));
     Automation::CallByName(callback, "EditStop");
-    QCOMPARE(gTeacherManager->CurrentPart(), QString());
-    // The exit request only queues the word; nothing ends inside the call.
+    QCOMPARE(m_teacher->CurrentPart(), QString());
+    Automation::CallByName(callback, "TeacherComplete");
+    QVERIFY(!m_teacher->TeacherActive());
+    // The exit request goes to the shell window, which only queues it.
     Automation::CallByName(callback, "TeacherExitRequest");
-    QVERIFY(gFormMain);
-    QTRY_COMPARE(m_posted, QStringList{"HARDTERMINATE"});
+    QCOMPARE(m_fixture->window.calls, QStringList{"exit"});
 }
 
 void tst_TeacherManager::closeTeacherEnds()
 {
     startReadyMachine();
-    gTeacherManager->AutoTeach();
-    QVERIFY(gTeacherManager->TeacherActive());
-    gTeacherManager->CloseTeacher();
-    QVERIFY(!gTeacherManager->TeacherActive());
+    m_teacher->AutoTeach();
+    QVERIFY(m_teacher->TeacherActive());
+    m_teacher->CloseTeacher();
+    QVERIFY(!m_teacher->TeacherActive());
     QTRY_VERIFY(!teacherWindow());
     // Stopping the machine closes a running teacher first.
-    gTeacherManager->AutoTeach();
-    QVERIFY(gTeacherManager->TeacherActive());
-    gContextManager->StopContext();
-    QVERIFY(!gTeacherManager->TeacherActive());
+    m_teacher->AutoTeach();
+    QVERIFY(m_teacher->TeacherActive());
+    m_contexts->StopContext();
+    QVERIFY(!m_teacher->TeacherActive());
 }
 
 ZELK_TEST_MAIN_ON_SCREEN(tst_TeacherManager, 1024, 768)
