@@ -1,6 +1,6 @@
 // The shell's start on the demo installation, its splash closed at once: prints the time to the
-// main window's first paint and the resident memory once idle. With --minimal, the same for a
-// program that only shows one maximised window.
+// main window's first paint, the processor time used until then and the resident memory once
+// idle. With --minimal, the same for a program that only shows one maximised window.
 #include "formmain.h"
 #include "formsplash.h"
 #include "modstartup.h"
@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -35,11 +36,13 @@ protected:
         if (!m_painted && event->type() == QEvent::Paint && mainWindow) {
             m_painted = true;
             const double ms = StartupProbe::sinceProcessStart();
+            const double cpu = StartupProbe::cpuMs();
             // Idle: two seconds after the first paint, with nothing left to do.
-            QTimer::singleShot(2000, qApp, [this, ms] {
-                std::printf("%-10s first paint %8.0f ms   idle resident %8ld KiB\n",
+            QTimer::singleShot(2000, qApp, [this, ms, cpu] {
+                std::printf("%-10s first paint %8.0f ms   cpu %6.0f ms   idle resident %8ld KiB\n",
                             m_what,
                             ms,
+                            cpu,
                             StartupProbe::residentKiB());
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
@@ -64,6 +67,10 @@ int main(int argc, char **argv)
     if (minimal) {
         QWidget window;
         window.setObjectName(QStringLiteral("minimal"));
+        // As the shell does: without a window manager (Xvfb) maximising alone leaves the
+        // window at its default size, and a smaller window paints and keeps less.
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            window.setGeometry(screen->geometry());
         window.showMaximized();
         return QApplication::exec();
     }

@@ -18,6 +18,8 @@ void ImageList::setImageSize(int iPixels)
 
 QImage ImageList::image(int iIndex) const
 {
+    if (m_size <= 0)
+        return QImage();
     const auto cached = m_cache.constFind(iIndex);
     if (cached != m_cache.cend())
         return cached.value();

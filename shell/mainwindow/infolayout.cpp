@@ -27,6 +27,17 @@ struct Metrics
     int height = 0;
 };
 
+// What the fonts of one size measure; the same whatever the spread and the columns.
+struct FontMeasures
+{
+    double points = 0;
+    int headingHeight = 0;
+    int lineHeight = 0;
+    int valueWidth = 0;
+    QList<int> headingWidths; // per group
+    QList<int> titleWidths;   // per group, its widest title
+};
+
 // The groups of each column, in reading order.
 QList<QList<int>> columnsOf(int columns)
 {
@@ -96,42 +107,56 @@ InfoLayout::Result InfoLayout::arrange(const QRect &host,
     if (host.isEmpty() || captions.size() < InfoCount)
         return result;
 
-    auto measure = [&](double points, int columns, double spread) {
-        Metrics m;
-        m.points = points;
-        m.columns = columns;
+    // Loading a font of a new size and shaping the captions is the costly part: done once per
+    // size, not again for each spread and column count.
+    auto measureFonts = [&](double points) {
+        FontMeasures f;
+        f.points = points;
         const QFontMetrics heading(headingFontAt(headingFont, points));
         const QFontMetrics title(titleFontAt(titleFont, points));
         const QFontMetrics value(valueFontAt(valueFont, points));
-        m.lineHeight = std::max(title.height(), value.height());
+        f.headingHeight = heading.height();
+        f.lineHeight = std::max(title.height(), value.height());
+        // Room for the usual values; longer ones (names, files) are elided where space is short.
+        f.valueWidth = value.horizontalAdvance(QStringLiteral("Manual/Standard"));
+        for (const Group &group : allGroups()) {
+            f.headingWidths.append(heading.horizontalAdvance(captions.at(group.heading)));
+            int titleWidth = 0;
+            for (int i = 0; i < group.rows; ++i) {
+                titleWidth = std::max(titleWidth,
+                                      title.horizontalAdvance(captions.at(group.firstTitle + i)));
+            }
+            f.titleWidths.append(titleWidth);
+        }
+        return f;
+    };
+    auto measure = [&](const FontMeasures &f, int columns, double spread) {
+        Metrics m;
+        m.points = f.points;
+        m.columns = columns;
+        m.lineHeight = f.lineHeight;
         m.rowHeight = int(std::ceil(m.lineHeight * spread));
-        m.headingHeight = heading.height() + int(std::ceil(m.lineHeight * (spread - 0.7)));
+        m.headingHeight = f.headingHeight + int(std::ceil(m.lineHeight * (spread - 0.7)));
         m.groupGap = m.lineHeight / 2;
         m.indent = m.lineHeight / 2;
         m.titleGap = m.lineHeight * 2 / 3;
         m.columnGap = m.lineHeight * 3 / 2;
         m.margin = std::max(4, m.lineHeight / 2);
-        // Room for the usual values; longer ones (names, files) are elided where space is short.
-        const int valueWidth = value.horizontalAdvance(QStringLiteral("Manual/Standard"));
         for (const QList<int> &groups : columnsOf(columns)) {
             int titleWidth = 0;
             int headingWidth = 0;
             int height = 0;
             for (int g : groups) {
                 const Group &group = allGroups().at(g);
-                headingWidth = std::max(headingWidth,
-                                        heading.horizontalAdvance(captions.at(group.heading)));
-                for (int i = 0; i < group.rows; ++i) {
-                    titleWidth = std::max(
-                            titleWidth, title.horizontalAdvance(captions.at(group.firstTitle + i)));
-                }
+                headingWidth = std::max(headingWidth, f.headingWidths.at(g));
+                titleWidth = std::max(titleWidth, f.titleWidths.at(g));
                 height += m.headingHeight + group.rows * m.rowHeight;
             }
             height += int(groups.size() - 1) * m.groupGap;
             titleWidth += 2; // advances are rounded; elision must not take the last letter
             m.titleWidths.append(titleWidth);
             m.minWidths.append(
-                    std::max(headingWidth, m.indent + titleWidth + m.titleGap + valueWidth));
+                    std::max(headingWidth, m.indent + titleWidth + m.titleGap + f.valueWidth));
             m.height = std::max(m.height, height);
         }
         m.width = (columns - 1) * m.columnGap + 2 * m.margin;
@@ -153,9 +178,10 @@ InfoLayout::Result InfoLayout::arrange(const QRect &host,
     std::optional<Metrics> best;
     for (double points = std::max(largestPoints, SmallestPoints); points >= SmallestPoints && !best;
          points -= 0.5) {
+        const FontMeasures fonts = measureFonts(points);
         for (double spread : {1.45, 1.25, 1.08}) {
             for (int columns : {1, 2}) {
-                const Metrics m = measure(points, columns, spread);
+                const Metrics m = measure(fonts, columns, spread);
                 if (fits(m) && (!best || shapeDistance(m) < shapeDistance(*best)))
                     best = m;
             }
@@ -165,8 +191,9 @@ InfoLayout::Result InfoLayout::arrange(const QRect &host,
     }
     if (!best) {
         // Nothing fits: the smallest size in the shape that loses least.
-        const Metrics one = measure(SmallestPoints, 1, 1.08);
-        const Metrics two = measure(SmallestPoints, 2, 1.08);
+        const FontMeasures fonts = measureFonts(SmallestPoints);
+        const Metrics one = measure(fonts, 1, 1.08);
+        const Metrics two = measure(fonts, 2, 1.08);
         auto scale = [&](const Metrics &m) {
             return std::min(double(host.width()) / m.width, double(host.height()) / m.height);
         };

@@ -16,7 +16,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPixmap>
-#include <QRegularExpression>
 #include <QSvgRenderer>
 
 #include <algorithm>
@@ -124,13 +123,50 @@ QString propertyText(QObject *context, const char *property)
 }
 
 // The number at the start of the text (after blanks), read with "." as the decimal point; 0
-// when the text does not start with one.
+// when the text does not start with one. Scanned by hand: a regular expression here would load
+// and compile the expression engine at start-up for this one value.
 double leadingNumber(const QString &sText)
 {
-    static const QRegularExpression number(
-            QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
-    const QRegularExpressionMatch match = number.match(sText);
-    return match.hasMatch() ? match.captured(1).toDouble() : 0.0;
+    const qsizetype n = sText.size();
+    const auto isDigit = [&](qsizetype k) {
+        return k < n && sText[k] >= u'0' && sText[k] <= u'9';
+    };
+    const auto isSign = [&](qsizetype k) {
+        return k < n && (sText[k] == u'+' || sText[k] == u'-');
+    };
+    qsizetype i = 0;
+    while (i < n && (sText[i] == u' ' || (sText[i] >= u'\t' && sText[i] <= u'\r')))
+        ++i;
+    const qsizetype start = i;
+    if (isSign(i))
+        ++i;
+    if (isDigit(i)) {
+        while (isDigit(i))
+            ++i;
+        if (i < n && sText[i] == u'.') {
+            ++i;
+            while (isDigit(i))
+                ++i;
+        }
+    } else if (i < n && sText[i] == u'.' && isDigit(i + 1)) {
+        ++i;
+        while (isDigit(i))
+            ++i;
+    } else {
+        return 0.0;
+    }
+    // An exponent counts only with its digits.
+    if (i < n && (sText[i] == u'e' || sText[i] == u'E')) {
+        qsizetype k = i + 1;
+        if (isSign(k))
+            ++k;
+        if (isDigit(k)) {
+            while (isDigit(k))
+                ++k;
+            i = k;
+        }
+    }
+    return QStringView(sText).mid(start, i - start).toDouble();
 }
 
 // "0.####": up to four decimals without trailing zeros, no grouping, the locale's separator.
@@ -182,11 +218,8 @@ StatusPanel::StatusPanel(QWidget *statusHost,
     , picInfoHost(infoHost)
     , m_postCommand(std::move(postCommand))
 {
-    for (int i = 0; i < 3; ++i) {
-        auto *renderer = new QSvgRenderer(QString::fromLatin1(PictureFiles[i]), this);
-        renderer->setObjectName(QStringLiteral("imgMachine%1").arg(i));
-        imgMachine.append(renderer);
-    }
+    // Read when first shown: the started and active pictures wait for a machine.
+    imgMachine.fill(nullptr, 3);
     createStatusControls();
     createInfoControls();
     relayout();
@@ -435,7 +468,7 @@ void StatusPanel::layoutStatusHost()
     const int gap = fm.height() / 4;
     const QSize area(std::max(0, r.width() - 2 * margin),
                      std::max(0, r.height() - 2 * margin - gap - textHeight));
-    const QSize size = imgMachine.at(0)->defaultSize().scaled(area, Qt::KeepAspectRatio);
+    const QSize size = machinePicture(0)->defaultSize().scaled(area, Qt::KeepAspectRatio);
     picCMMStatus->setGeometry(r.left() + margin + (area.width() - size.width()) / 2,
                               r.top() + margin,
                               size.width(),
@@ -459,13 +492,28 @@ void StatusPanel::renderPicture()
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    imgMachine.at(m_pictureIndex)->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    machinePicture(m_pictureIndex)->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     painter.end();
     picCMMStatus->setPixmap(pixmap);
 }
 
+QSvgRenderer *StatusPanel::machinePicture(int index)
+{
+    QSvgRenderer *&renderer = imgMachine[index];
+    if (!renderer) {
+        renderer = new QSvgRenderer(QString::fromLatin1(PictureFiles[index]), this);
+        renderer->setObjectName(QStringLiteral("imgMachine%1").arg(index));
+    }
+    return renderer;
+}
+
 void StatusPanel::layoutInfoHost()
 {
+    // A host that nobody has placed yet only has a new widget's default size: the search for a
+    // font size would try every size down to the smallest for nothing, and the host's first
+    // placement arranges the rows anyway.
+    if (!picInfoHost->testAttribute(Qt::WA_Resized))
+        return;
     QStringList captions;
     for (const QLabel *label : std::as_const(lblInfo))
         captions << label->text();

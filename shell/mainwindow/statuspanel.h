@@ -62,6 +62,8 @@ private:
     void layoutStatusHost();
     void layoutInfoHost();
     void renderPicture();
+    // The picture of the index (0 to 2), read from its file at the first use.
+    QSvgRenderer *machinePicture(int index);
 
     QWidget *picStatusHost;
     QWidget *picInfoHost;

@@ -487,6 +487,22 @@ void tst_StatusPanel::sphereDiameter_data()
                                     << "  8.5 mm"
                                     << "C"
                                     << "8.5 mm";
+    QTest::newRow("exponent") << "Metric"
+                              << "1.5e1"
+                              << "C"
+                              << "15 mm";
+    QTest::newRow("an e without digits ends the number") << "Metric"
+                                                         << "2e+ mm"
+                                                         << "C"
+                                                         << "2 mm";
+    QTest::newRow("point before the digits") << "Metric"
+                                             << "\t-.5"
+                                             << "C"
+                                             << "-0.5 mm";
+    QTest::newRow("a point alone") << "Metric"
+                                   << ". 5"
+                                   << "C"
+                                   << "0 mm";
     QTest::newRow("comma is no decimal point") << "Metric"
                                                << "19,05"
                                                << "de_DE"
