@@ -15,7 +15,7 @@
 # file:line: [check] message; the exit status is non-zero when there is any.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root="$PWD"
+root="$(pwd -P)"
 
 format=1
 tidy=1
