@@ -311,11 +311,10 @@ void FormKeypad::keyPressEvent(QKeyEvent *event)
         target = cmdCancel;
     else if (key == Qt::Key_Minus)
         target = cmdSign;
-    else if (!text.isEmpty() && text == m_entry.decimalSeparator())
-        target = cmdPeriod;
-    // The numeric pad's decimal key, whatever it types in this keyboard layout.
-    else if ((key == Qt::Key_Period || key == Qt::Key_Comma)
-             && event->modifiers().testFlag(Qt::KeypadModifier))
+    // The separator typed, or the numeric pad's decimal key whatever it types in this layout.
+    else if ((!text.isEmpty() && text == m_entry.decimalSeparator())
+             || ((key == Qt::Key_Period || key == Qt::Key_Comma)
+                 && event->modifiers().testFlag(Qt::KeypadModifier)))
         target = cmdPeriod;
 
     if (target) {

@@ -399,7 +399,7 @@ void FormMain::CommandProcess()
 
 void FormMain::SetCommand(const QString &sWord, CommandWork work)
 {
-    m_commands.insert(sWord.toUpper(), std::move(work));
+    m_commands[sWord.toUpper()] = std::move(work);
 }
 
 void FormMain::ShowShell()

@@ -557,8 +557,7 @@ void tst_RegFileStore::roundTrip()
     for (const char *path : {"b Sub",
                              "A Sub",
                              "a sub 2\\deep\\deeper",
-                             "\xC3\x9C"
-                             "ber",
+                             "\u00DCber",
                              "Z"}) {
         const RegStore::Handle k = makeKey(
                 store(), QStringLiteral("HKLM\\SOFTWARE\\Haldorn\\") + QString::fromUtf8(path));
