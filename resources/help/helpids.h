@@ -4,7 +4,7 @@
 
 // Help context ids of the shell, shared by the code and the help project: build-help.sh turns
 // every "constexpr qint32 NAME = number;" line into the project's context map, and each NAME is
-// given its topic in the [ALIAS] section of ENUTq.hhp.
+// given its topic in the [ALIAS] section of each language's project (ENUTq.hhp, DEUTq.hhp).
 
 constexpr qint32 IDH_HELP_ON_HELP = 900;         // using the help, after the contents
 constexpr qint32 IDH_HELP_SEARCH = 902;          // searching the help, after the search
