@@ -32,7 +32,8 @@ namespace {
 QString classIdOf(const QString &sProgID)
 {
     RegStore &store = RegStore::instance();
-    const RegStore::Handle h = store.openKey(RegStore::ClassesRoot, sProgID + QLatin1String("\\Clsid"));
+    const RegStore::Handle h
+            = store.openKey(RegStore::ClassesRoot, sProgID + QLatin1String("\\Clsid"));
     if (!h)
         return QString();
     const auto value = store.queryValue(h, QString());

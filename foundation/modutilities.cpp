@@ -4,8 +4,8 @@
 #include "shellerror.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QDirIterator>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -30,7 +30,16 @@ enum Option : qint16 {
 };
 
 // The results of ShowMessage: the button pressed.
-enum Answer : qint16 { Closed = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+enum Answer : qint16 {
+    Closed = 0,
+    Ok = 1,
+    Cancel = 2,
+    Abort = 3,
+    Retry = 4,
+    Ignore = 5,
+    Yes = 6,
+    No = 7
+};
 
 void SetMessageBoxTouch(bool bTouch);
 bool MessageBoxTouch();

@@ -53,7 +53,8 @@ bool ContextManager::Initialize()
         const QString sProgID = reg.GetString(QStringLiteral("ContextServerProgID"));
         m_currentUser = reg.GetString(QStringLiteral("LastUser"));
         if (m_currentUser.isEmpty()) {
-            modMessageBox::ShowMessage(GetResourceString(42264), modMessageBox::OkOnly, GetResourceString(42263));
+            modMessageBox::ShowMessage(
+                    GetResourceString(42264), modMessageBox::OkOnly, GetResourceString(42263));
             return false;
         }
         reg.OpenKey(m_currentUser);
@@ -163,9 +164,8 @@ void ContextManager::StartContext(const QString &sMachineKey)
         m_monitorKeys = hideSubkeys(sMachineKey + QLatin1String("\\Monitors"));
         hideSubkeys(m_currentUser + QLatin1String("\\Layout"));
 
-        const QVariant context = Automation::CallByName(m_server.get(),
-                                                        "CreateContext",
-                                                        {sMachineKey, m_currentUser});
+        const QVariant context = Automation::CallByName(
+                m_server.get(), "CreateContext", {sMachineKey, m_currentUser});
         m_context = context.value<QObject *>();
         if (!m_context)
             return;
@@ -174,10 +174,10 @@ void ContextManager::StartContext(const QString &sMachineKey)
         Automation::SetIndexed(m_context, "SessionProperty", QStringLiteral("TOUCHSCREEN"), bTouch);
 
         m_monitor = std::make_unique<MonitorMonitor>(*this);
-        Automation::CallByName(m_context,
-                               "MonitorAttach",
-                               {QVariant::fromValue<QObject *>(m_monitor.get()),
-                                QVariantList{8, 1, 2}});
+        Automation::CallByName(
+                m_context,
+                "MonitorAttach",
+                {QVariant::fromValue<QObject *>(m_monitor.get()), QVariantList{8, 1, 2}});
         RegEntry monitors;
         monitors.OpenKey(sMachineKey + QLatin1String("\\Monitors"));
         QStringList names;
@@ -252,7 +252,9 @@ qint32 ContextManager::AgentCount()
     return m_context ? Automation::GetProperty(m_context, "AgentCount").toInt() : 0;
 }
 
-void ContextManager::PostMonitorMessage(const QString &sMonitorKey, qint16 iId, const QVariant &vData)
+void ContextManager::PostMonitorMessage(const QString &sMonitorKey,
+                                        qint16 iId,
+                                        const QVariant &vData)
 {
     if (m_context)
         Automation::CallByName(m_context, "MonitorMessagePost", {sMonitorKey, iId, vData});

@@ -109,10 +109,11 @@ void EditMachineProperties(ContextManager &contexts)
             return;
         }
         QObject *page = ModDLLCache::GetCachedObject(sProgID);
-        const bool saved = Automation::CallByName(page,
-                                                  "EditProperties",
-                                                  {sKey, contexts.CurrentUser(), contexts.language()})
-                                   .toBool();
+        const bool saved
+                = Automation::CallByName(page,
+                                         "EditProperties",
+                                         {sKey, contexts.CurrentUser(), contexts.language()})
+                          .toBool();
         if (saved) {
             contexts.MachineUpdateProperties(sKey);
             if (sKey == contexts.CurrentMachine() && contexts.shellWindow())

@@ -10,6 +10,8 @@
 #   --build DIR      the build folder whose compile_commands.json clang-tidy reads (default
 #                    build/; configured like scripts/setup.sh does when it has none)
 #   -j N             clang-tidy processes at once (default: the number of cores)
+#   --libraries      clang-tidy over the program's libraries only, not the tests and stand-ins
+#                    (each translation unit costs seconds of parsing Qt; the test command uses it)
 #
 # Prints every file that drifts from .clang-format and every clang-tidy finding as
 # file:line: [check] message; the exit status is non-zero when there is any.
@@ -22,6 +24,7 @@ tidy=1
 fix=0
 build="$root/build"
 jobs="$(nproc)"
+scope=all
 while (($#)); do
   case "$1" in
     --format-only) tidy=0; shift ;;
@@ -29,8 +32,9 @@ while (($#)); do
     --fix) fix=1; tidy=0; shift ;;
     --build) build="$(realpath -m "$2")"; shift 2 ;;
     -j) jobs="$2"; shift 2 ;;
+    --libraries) scope=libraries; shift ;;
     -j*) jobs="${1#-j}"; shift ;;
-    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "check.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -92,10 +96,13 @@ check_format() {
 # The project's own translation units, once each (a source compiled into two targets keeps its
 # first command): no build trees, no generated sources, no fuzz harnesses.
 own_compile_commands() {
-  python3 - "$build/compile_commands.json" "$root" "$1" <<'EOF'
+  python3 - "$build/compile_commands.json" "$root" "$1" "$scope" <<'EOF'
 import json, os, sys
-db, root, out = sys.argv[1:]
-own = ("components", "foundation", "input", "machine", "shell", "teacher", "tools", "tests")
+db, root, out, scope = sys.argv[1:]
+own = ("foundation", "input", "machine", "shell", "teacher", "settings", "parts", "tolerances",
+       "feature_defaults", "applications", "tools")
+if scope == "all":
+    own += ("components", "tests")
 seen, kept = set(), []
 for entry in json.load(open(db)):
     path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
@@ -127,7 +134,7 @@ check_tidy() {
   count=$(own_compile_commands "$work")
   local re
   re=$(printf '%s' "$root" | sed 's/[][\.*^$+?(){}|]/\\&/g')
-  local filter="^$re/(components|foundation|input|machine|shell|teacher|tools|tests)/"
+  local filter="^$re/(components|foundation|input|machine|shell|teacher|settings|parts|tolerances|feature_defaults|applications|tools|tests)/"
   local rc=0 log="$build/clang-tidy.log"
   if command -v run-clang-tidy >/dev/null; then
     run-clang-tidy -quiet -p "$work" -j "$jobs" -clang-tidy-binary "$(command -v clang-tidy)" \

@@ -24,9 +24,8 @@ void ReturnToTeacher(FormMain &form)
 bool ExitShell(bool bAsk)
 {
     if (bAsk
-        && modMessageBox::ShowMessage(GetResourceString(42177),
-                                      modMessageBox::YesNoQuestion,
-                                      GetResourceString(42178))
+        && modMessageBox::ShowMessage(
+                   GetResourceString(42177), modMessageBox::YesNoQuestion, GetResourceString(42178))
                    == modMessageBox::No) {
         return false;
     }
@@ -39,7 +38,8 @@ void RegisterCommands(FormMain &form)
     const auto run = &CommandTable::always;
     FormMain *f = &form;
     form.SetCommand(QStringLiteral("TERMINATE"), [](const QString &) { return !ExitShell(true); });
-    form.SetCommand(QStringLiteral("HARDTERMINATE"), [](const QString &) { return !ExitShell(false); });
+    form.SetCommand(QStringLiteral("HARDTERMINATE"),
+                    [](const QString &) { return !ExitShell(false); });
     form.SetCommand(QStringLiteral("SHOW"), run([f] { f->ShowShell(); }));
     form.SetCommand(QStringLiteral("CMD_SENDBACK"), run([f] { f->SendToBack(); }));
     form.SetCommand(QStringLiteral("ABOUT"), run([f] {

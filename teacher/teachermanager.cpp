@@ -35,7 +35,8 @@ TeacherManager::~TeacherManager()
 bool TeacherManager::Initialize()
 {
     const auto refuse = [](qint32 lId) {
-        modMessageBox::ShowMessage(GetResourceString(lId), modMessageBox::OkOnly, GetResourceString(42050));
+        modMessageBox::ShowMessage(
+                GetResourceString(lId), modMessageBox::OkOnly, GetResourceString(42050));
         return false;
     };
     try {

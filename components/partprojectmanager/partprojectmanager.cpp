@@ -52,9 +52,11 @@ void PartProjectManager::DeleteProject(qint32 lWindow)
     // Only a part program folder is deleted, never a repository or a root by mistake.
     if (!dir.exists(QStringLiteral("partinfo.ini")) || dir.isRoot()) {
         fail("DeleteProject",
-             QStringLiteral("%1 is not a part program folder; nothing was deleted.").arg(m_current));
+             QStringLiteral("%1 is not a part program folder; nothing was deleted.")
+                     .arg(m_current));
     }
     if (!dir.removeRecursively())
-        fail("DeleteProject", QStringLiteral("The part folder %1 could not be deleted completely.").arg(m_current));
+        fail("DeleteProject",
+             QStringLiteral("The part folder %1 could not be deleted completely.").arg(m_current));
     m_current.clear();
 }

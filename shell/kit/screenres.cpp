@@ -6,13 +6,13 @@
 #include "storekeys.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QAbstractItemView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -173,10 +173,10 @@ void ScreenRes::SetAllLabels(QWidget *form) const
         return;
     const QList<QWidget *> children = form->findChildren<QWidget *>();
     for (QWidget *w : children) {
-        if (qobject_cast<QLabel *>(w) || qobject_cast<QGroupBox *>(w) || qobject_cast<QLineEdit *>(w)
-            || qobject_cast<QTextEdit *>(w) || qobject_cast<QAbstractItemView *>(w)
-            || qobject_cast<QComboBox *>(w) || qobject_cast<QCheckBox *>(w)
-            || qobject_cast<QRadioButton *>(w)) {
+        if (qobject_cast<QLabel *>(w) || qobject_cast<QGroupBox *>(w)
+            || qobject_cast<QLineEdit *>(w) || qobject_cast<QTextEdit *>(w)
+            || qobject_cast<QAbstractItemView *>(w) || qobject_cast<QComboBox *>(w)
+            || qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
             SetLabel(w);
         }
     }

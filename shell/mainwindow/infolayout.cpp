@@ -81,17 +81,17 @@ int InfoLayout::titleOf(int iSetting)
 
 QFont InfoLayout::headingFontAt(QFont font, double points)
 {
-    return sized(std::move(font), points * HeadingScale, true);
+    return sized(font, points * HeadingScale, true);
 }
 
 QFont InfoLayout::titleFontAt(QFont font, double points)
 {
-    return sized(std::move(font), points, true);
+    return sized(font, points, true);
 }
 
 QFont InfoLayout::valueFontAt(QFont font, double points)
 {
-    return sized(std::move(font), points, false);
+    return sized(font, points, false);
 }
 
 InfoLayout::Result InfoLayout::arrange(const QRect &host,

@@ -29,7 +29,9 @@ private:
     std::unique_ptr<StoreScope> m_store;
 };
 
-void tst_Automation::registerClass(const QString &progId, const QString &clsid, const QString &server)
+void tst_Automation::registerClass(const QString &progId,
+                                   const QString &clsid,
+                                   const QString &server)
 {
     RegStore &s = RegStore::instance();
     auto key = [&s](const QString &path) {
@@ -39,10 +41,15 @@ void tst_Automation::registerClass(const QString &progId, const QString &clsid, 
         return h;
     };
     if (!clsid.isNull())
-        s.setValue(key(progId + QLatin1String("\\Clsid")), QString(), RegType::Sz, clsid.toUtf8() + '\0');
+        s.setValue(key(progId + QLatin1String("\\Clsid")),
+                   QString(),
+                   RegType::Sz,
+                   clsid.toUtf8() + '\0');
     if (!server.isNull())
         s.setValue(key(QLatin1String("CLSID\\") + clsid + QLatin1String("\\InprocServer32")),
-                   QString(), RegType::Sz, server.toUtf8() + '\0');
+                   QString(),
+                   RegType::Sz,
+                   server.toUtf8() + '\0');
 }
 
 void tst_Automation::init()
@@ -75,12 +82,19 @@ void tst_Automation::refusesWhatCannotBeMade_data()
     QTest::addColumn<QString>("why");
     QTest::newRow("empty ProgID") << "" << QString() << QString() << "no ProgID";
     QTest::newRow("not registered") << "No.Such" << QString() << QString() << "not registered";
-    QTest::newRow("no server") << "Half.Registered" << "{1}" << QString() << "not registered";
-    QTest::newRow("missing library") << "Gone.Server" << "{2}" << "/nonexistent/libgone.so" << "libgone";
-    QTest::newRow("not a plugin") << "Bad.Server" << "{3}" << "/etc/hostname" << "hostname";
-    QTest::newRow("unknown class")
-            << "Wrong.Class" << "{00000000-0000-0000-0000-000000000000}"
-            << CONTEXT_SERVER_PLUGIN << "does not make the class";
+    QTest::newRow("no server") << "Half.Registered"
+                               << "{1}" << QString() << "not registered";
+    QTest::newRow("missing library") << "Gone.Server"
+                                     << "{2}"
+                                     << "/nonexistent/libgone.so"
+                                     << "libgone";
+    QTest::newRow("not a plugin") << "Bad.Server"
+                                  << "{3}"
+                                  << "/etc/hostname"
+                                  << "hostname";
+    QTest::newRow("unknown class") << "Wrong.Class"
+                                   << "{00000000-0000-0000-0000-000000000000}"
+                                   << CONTEXT_SERVER_PLUGIN << "does not make the class";
 }
 
 void tst_Automation::refusesWhatCannotBeMade()
@@ -108,7 +122,8 @@ void tst_Automation::callsMembersByName()
     Automation::CallByName(server.get(), "Startup", {QStringLiteral("Ortavo")});
     Automation::SetProperty(server.get(), "Language", QStringLiteral("1031")); // converted
     QCOMPARE(Automation::GetProperty(server.get(), "Language").toInt(), 1031);
-    const QVariant none = Automation::CallByName(server.get(), "GetContext", {QStringLiteral("Ortavo\\Online")});
+    const QVariant none = Automation::CallByName(
+            server.get(), "GetContext", {QStringLiteral("Ortavo\\Online")});
     QCOMPARE(none.value<QObject *>(), nullptr);
     QVERIFY(Automation::HasMember(server.get(), "CreateContext"));
     QVERIFY(!Automation::HasMember(server.get(), "Explode"));

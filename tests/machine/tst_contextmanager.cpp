@@ -87,15 +87,20 @@ void tst_ContextManager::startPreparesMonitorsAndLayout()
     QCOMPARE(reg.GetString(QStringLiteral("Visible")), QStringLiteral("0"));
 
     QCOMPARE(m_manager->MonitorCount(), 3);
-    QCOMPARE(m_manager->MonitorKey(1), QStringLiteral("Ortavo\\Offline\\Monitors\\GraphicsMonitor"));
+    QCOMPARE(m_manager->MonitorKey(1),
+             QStringLiteral("Ortavo\\Offline\\Monitors\\GraphicsMonitor"));
     QCOMPARE(m_manager->MonitorKey(QStringLiteral("3")),
              QStringLiteral("Ortavo\\Offline\\Monitors\\StatusMonitor"));
     QCOMPARE(m_manager->MonitorKey(0), QString());
     QCOMPARE(m_manager->MonitorKey(4), QString());
 
     QObject *context = m_manager->CurrentContext();
-    QCOMPARE(Automation::GetIndexed(context, "SessionProperty", QStringLiteral("LARGEFORMAT")).toBool(), true);
-    QCOMPARE(Automation::GetIndexed(context, "SessionProperty", QStringLiteral("TOUCHSCREEN")).toBool(), false);
+    QCOMPARE(Automation::GetIndexed(context, "SessionProperty", QStringLiteral("LARGEFORMAT"))
+                     .toBool(),
+             true);
+    QCOMPARE(Automation::GetIndexed(context, "SessionProperty", QStringLiteral("TOUCHSCREEN"))
+                     .toBool(),
+             false);
     QVERIFY(m_manager->CommonData());
 }
 
@@ -104,10 +109,12 @@ void tst_ContextManager::startFailsBeforeContext_data()
     QTest::addColumn<QString>("deleteKey");
     QTest::addColumn<QString>("description");
     QTest::newRow("machine without Monitors")
-            << "Ortavo\\Offline\\Monitors" << "Unable to open key: SOFTWARE\\Haldorn\\Ortavo\\Offline\\Monitors";
+            << "Ortavo\\Offline\\Monitors"
+            << "Unable to open key: SOFTWARE\\Haldorn\\Ortavo\\Offline\\Monitors";
     // The fixed prompt monitor key is made for Ortavo\\User, so another user shows the fault.
     QTest::newRow("user without Layout")
-            << "Ortavo\\Second\\Layout" << "Unable to open key: SOFTWARE\\Haldorn\\Ortavo\\Second\\Layout";
+            << "Ortavo\\Second\\Layout"
+            << "Unable to open key: SOFTWARE\\Haldorn\\Ortavo\\Second\\Layout";
 }
 
 void tst_ContextManager::startFailsBeforeContext()
@@ -131,8 +138,8 @@ void tst_ContextManager::startFailsBeforeContext()
     QCOMPARE(m_fixture->boxes[0].text, description);
     QCOMPARE(m_fixture->boxes[0].title, QStringLiteral("Error at: RegEntry.OpenInternal"));
     QVERIFY(!m_manager->CurrentContext());
-    QVERIFY(!Automation::CallByName(m_manager->ContextServer(), "GetContext",
-                                    {QStringLiteral("Ortavo\\Offline")})
+    QVERIFY(!Automation::CallByName(
+                     m_manager->ContextServer(), "GetContext", {QStringLiteral("Ortavo\\Offline")})
                      .value<QObject *>());
 }
 

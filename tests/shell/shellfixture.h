@@ -59,7 +59,10 @@ public:
         modStringRes::SetProgramFolder(QString());
     }
 
-    static QString text(qint32 id) { return modStringRes::GetResourceString(id); }
+    static QString text(qint32 id)
+    {
+        return modStringRes::GetResourceString(id);
+    }
 
     // Both simulated machines power up in about a second.
     static void fastMachines()

@@ -103,7 +103,8 @@ void tst_ButtonDrawing::imagePosition()
     QFETCH(double, twips);
     QFETCH(int, picture);
     QFETCH(QPoint, at);
-    QCOMPARE(DrawnButton::imagePosition(QSizeF(boxWidth, boxHeight), twips, twips, QSize(picture, picture)),
+    QCOMPARE(DrawnButton::imagePosition(
+                     QSizeF(boxWidth, boxHeight), twips, twips, QSize(picture, picture)),
              at);
 }
 

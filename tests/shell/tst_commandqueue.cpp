@@ -21,14 +21,27 @@ void tst_CommandQueue::parse_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("tail");
-    QTest::newRow("lower case with blanks") << "  showtop  " << "SHOWTOP" << "";
-    QTest::newRow("longer word") << "SHOWTOPX" << "SHOWTOPX" << "";
-    QTest::newRow("tail trimmed, case kept") << "AGENTINTERRUPT   ProgID_FCS  " << "AGENTINTERRUPT"
+    QTest::newRow("lower case with blanks") << "  showtop  "
+                                            << "SHOWTOP"
+                                            << "";
+    QTest::newRow("longer word") << "SHOWTOPX"
+                                 << "SHOWTOPX"
+                                 << "";
+    QTest::newRow("tail trimmed, case kept") << "AGENTINTERRUPT   ProgID_FCS  "
+                                             << "AGENTINTERRUPT"
                                              << "ProgID_FCS";
-    QTest::newRow("word alone") << "AGENTINTERRUPT" << "AGENTINTERRUPT" << "";
-    QTest::newRow("tail with blanks inside") << "x a b" << "X" << "a b";
-    QTest::newRow("empty") << "" << "" << "";
-    QTest::newRow("only blanks") << "   " << "" << "";
+    QTest::newRow("word alone") << "AGENTINTERRUPT"
+                                << "AGENTINTERRUPT"
+                                << "";
+    QTest::newRow("tail with blanks inside") << "x a b"
+                                             << "X"
+                                             << "a b";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
+    QTest::newRow("only blanks") << "   "
+                                 << ""
+                                 << "";
 }
 
 void tst_CommandQueue::parse()
@@ -78,8 +91,7 @@ void tst_CommandQueue::reentrantRunWaitsItsTurn()
     };
     queue.post(QStringLiteral("settings"));
     queue.process(run, [](const ShellError &) {});
-    QCOMPARE(ran,
-             (QStringList{"SETTINGS begins", "SETTINGS ends", "SHOW begins", "SHOW ends"}));
+    QCOMPARE(ran, (QStringList{"SETTINGS begins", "SETTINGS ends", "SHOW begins", "SHOW ends"}));
     QVERIFY(busyInside);
 }
 

@@ -123,12 +123,17 @@ void tst_MachineCommands::agentInterrupt_data()
     QTest::addColumn<bool>("waitReady");
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no name") << "" << false << "AGENTINTERRUPT" << "";
-    QTest::newRow("not configured") << "" << false << "AGENTINTERRUPT ProgID_Nothing" << "42174";
-    QTest::newRow("no machine") << "" << false << "AGENTINTERRUPT ProgID_FCS" << "42175";
-    QTest::newRow("machine not ready") << "STARTOFFLINEMACHINE" << false << "AGENTINTERRUPT ProgID_FCS"
-                                       << "42176";
-    QTest::newRow("ready") << "STARTOFFLINEMACHINE" << true << "AGENTINTERRUPT   ProgID_UserAlign  " << "";
+    QTest::newRow("no name") << "" << false << "AGENTINTERRUPT"
+                             << "";
+    QTest::newRow("not configured") << "" << false << "AGENTINTERRUPT ProgID_Nothing"
+                                    << "42174";
+    QTest::newRow("no machine") << "" << false << "AGENTINTERRUPT ProgID_FCS"
+                                << "42175";
+    QTest::newRow("machine not ready")
+            << "STARTOFFLINEMACHINE" << false << "AGENTINTERRUPT ProgID_FCS"
+            << "42176";
+    QTest::newRow("ready") << "STARTOFFLINEMACHINE" << true << "AGENTINTERRUPT   ProgID_UserAlign  "
+                           << "";
 }
 
 void tst_MachineCommands::agentInterrupt()
@@ -152,7 +157,8 @@ void tst_MachineCommands::agentInterrupt()
     }
     QCOMPARE(m_fixture->boxes.size(), 1);
     const QString expected = message == QLatin1String("42174")
-                                     ? modStringRes::FormatResourceString(42174, {QStringLiteral("ProgID_Nothing")})
+                                     ? modStringRes::FormatResourceString(
+                                             42174, {QStringLiteral("ProgID_Nothing")})
                                      : ShellFixture::text(message.toInt());
     QCOMPARE(m_fixture->boxes[0].text, expected);
     QCOMPARE(m_fixture->boxes[0].title, ShellFixture::text(42050));

@@ -49,7 +49,10 @@ void tst_TeacherManager::init()
     m_teacher = std::make_unique<TeacherManager>(*m_contexts);
     QVERIFY(m_teacher->Initialize());
     // As start-up connects them: a context that stops closes the teacher first.
-    connect(m_contexts, &ContextManager::contextStopping, m_teacher.get(), &TeacherManager::contextStopping);
+    connect(m_contexts,
+            &ContextManager::contextStopping,
+            m_teacher.get(),
+            &TeacherManager::contextStopping);
     TeacherManager::setReadyWait(30000);
 }
 

@@ -554,11 +554,7 @@ void tst_RegFileStore::roundTrip()
 {
     const RegStore::Handle root = makeKey(store(), QStringLiteral("HKLM\\SOFTWARE\\Haldorn"));
     fillEverything(store(), root);
-    for (const char *path : {"b Sub",
-                             "A Sub",
-                             "a sub 2\\deep\\deeper",
-                             "\u00DCber",
-                             "Z"}) {
+    for (const char *path : {"b Sub", "A Sub", "a sub 2\\deep\\deeper", "\u00DCber", "Z"}) {
         const RegStore::Handle k = makeKey(
                 store(), QStringLiteral("HKLM\\SOFTWARE\\Haldorn\\") + QString::fromUtf8(path));
         QVERIFY(k);
