@@ -47,8 +47,10 @@ void tst_NumberForms::decimalFormat_data()
     QTest::newRow("no decimals, comma") << 12.5 << 0 << kComma << "13,";
     QTest::newRow("half away from zero") << 0.0005 << 3 << kPoint << "0.001";
     QTest::newRow("negative half away from zero") << -2.5 << 0 << kPoint << "-3.";
-    // 12.0005 is just below its text in binary; the mask rounds the written number.
-    QTest::newRow("decimal half, not binary") << 12.0005 << 3 << kPoint << "12.001";
+    // 1.0005 and 2.675 are just below their text in binary; the mask rounds the written number.
+    QTest::newRow("decimal half, not binary") << 1.0005 << 3 << kPoint << "1.001";
+    QTest::newRow("decimal half, two decimals") << 2.675 << 2 << kComma << "2,68";
+    QTest::newRow("exact half") << 0.125 << 2 << kPoint << "0.13";
     QTest::newRow("carry into the whole part") << 9.9996 << 3 << kPoint << "10.000";
     QTest::newRow("more digits than shown") << 12.0004 << 3 << kPoint << "12.000";
     QTest::newRow("no group separators") << 1234567.0 << 1 << kPoint << "1234567.0";
