@@ -111,6 +111,11 @@ QString plainForm(double x)
     return (x < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + text;
 }
 
+QString keypadText(double x, const QLocale &locale)
+{
+    return plainForm(x).trimmed().replace(u'.', locale.decimalPoint());
+}
+
 double storedNumber(const QString &sText)
 {
     qsizetype i = 0;

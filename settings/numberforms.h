@@ -20,6 +20,10 @@ QString longForm(double x);
 // point, one space in front when not negative (" 12.5", "-3").
 QString plainForm(double x);
 
+// The keypad's answer as a text box shows it: the plain form's digits without the leading
+// space, with the locale's separator ("12", "-0,25").
+QString keypadText(double x, const QLocale &locale = QLocale());
+
 // A stored number read leniently: leading spaces skipped, an optional sign, a point as the
 // only separator, reading stops at the first other character; no digits give 0.
 double storedNumber(const QString &sText);

@@ -62,12 +62,17 @@ std::optional<QString> SettingsModel::DisplayToStored(const QString &sDisplay, b
 
 bool SettingsModel::TakeEdit(QString &sStored, const QString &sDisplay, bool bInch) const
 {
-    if (StoredToDisplay(sStored, bInch) == sDisplay)
+    const QString shown = StoredToDisplay(sStored, bInch);
+    if (shown == sDisplay)
         return true;
-    const std::optional<QString> stored = DisplayToStored(sDisplay, bInch);
-    if (!stored)
+    const std::optional<double> typed = displayNumber(sDisplay, m_locale);
+    if (!typed)
         return false;
-    sStored = *stored;
+    // The keypad gives "12" back for a field that showed "12.000" even when cancelled: the same
+    // number is no edit, and the stored digits stay.
+    if (*typed == displayNumber(shown, m_locale))
+        return true;
+    sStored = longForm(bInch ? InchToMillimetre(*typed) : *typed);
     return true;
 }
 

@@ -82,7 +82,8 @@ public:
     QString StoredToDisplay(const QString &sStored, bool bInch) const;
     // Nothing when the display is not a number.
     std::optional<QString> DisplayToStored(const QString &sDisplay, bool bInch) const;
-    // False, leaving sStored, when the display changed and is not a number.
+    // Re-forms sStored only when the display holds another number than it would show; false,
+    // leaving sStored, when the display is not a number.
     bool TakeEdit(QString &sStored, const QString &sDisplay, bool bInch) const;
 
 private:

@@ -108,6 +108,9 @@ void tst_NumberForms::plainForm()
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(NumberForms::plainForm(value), text);
+    // The keypad writes the same digits in the locale.
+    QCOMPARE(keypadText(value, kComma), text.trimmed().replace(u'.', u','));
+    QCOMPARE(keypadText(value, kPoint), text.trimmed());
 }
 
 void tst_NumberForms::storedNumber_data()

@@ -104,6 +104,8 @@ private slots:
     void untouchedWrittenBackExactly();
     void editedValueStoredInLongForm_data();
     void editedValueStoredInLongForm();
+    void sameNumberIsNoEdit_data();
+    void sameNumberIsNoEdit();
     void unitSwitchRoundTrip_data();
     void unitSwitchRoundTrip();
     void unitSwitchRefusesNonNumbers();
@@ -251,6 +253,51 @@ void tst_SettingsModel::editedValueStoredInLongForm()
     model->save();
     QCOMPARE(::stored("Altitude"), stored);
     QCOMPARE(::stored("Backoff"), "12.0004");
+}
+
+// The keypad, even when cancelled, writes "12" into a field that showed "12.000".
+void tst_SettingsModel::sameNumberIsNoEdit_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("units");
+    QTest::addColumn<QString>("original");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("keypad text") << kPoint << "Metric"
+                                 << "12.0004"
+                                 << "12"
+                                 << "12.0004";
+    QTest::newRow("keypad text, comma") << kComma << "Metric"
+                                        << "12.0004"
+                                        << "12"
+                                        << "12.0004";
+    QTest::newRow("keypad text, inch") << kComma << "Inch"
+                                       << "25.40004"
+                                       << "1"
+                                       << "25.40004";
+    QTest::newRow("more digits are an edit") << kPoint << "Metric"
+                                             << "12.0004"
+                                             << "12.0003"
+                                             << "12.0003000000";
+    QTest::newRow("another number") << kComma << "Metric"
+                                    << "12.0004"
+                                    << "12,1"
+                                    << "12.1000000000";
+}
+
+void tst_SettingsModel::sameNumberIsNoEdit()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, units);
+    QFETCH(QString, original);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    Store store(Values{{"Units", units}, {"Backoff", original}});
+    auto model = loaded(locale);
+    model->setText(NumericField::Backoff, typed);
+    QVERIFY(!model->validate());
+    model->save();
+    QCOMPARE(::stored("Backoff"), stored);
 }
 
 void tst_SettingsModel::unitSwitchRoundTrip_data()
