@@ -72,7 +72,7 @@ bool SettingsModel::TakeEdit(QString &sStored, const QString &sDisplay, bool bIn
     // number is no edit, and the stored digits stay.
     if (*typed == displayNumber(shown, m_locale))
         return true;
-    sStored = longForm(bInch ? InchToMillimetre(*typed) : *typed);
+    sStored = *DisplayToStored(sDisplay, bInch);
     return true;
 }
 
