@@ -17,6 +17,8 @@ public:
     virtual void MachineStatus(qint16 iState, bool bActive) = 0;
     virtual void MachineAgentChange(bool bAgent) = 0;
     virtual void UpdateMachineSettings() = 0;
+    // The user's settings changed (units, tolerance conventions, wizard): show them again.
+    virtual void UpdateUserSettings() = 0;
 
     // A component asked for the shell to come to the front, or to end without asking; both are
     // queued as commands, never done from inside the component's call.

@@ -63,7 +63,7 @@ public:
     void MachineStatus(qint16 iState, bool bActive) override;
     void MachineAgentChange(bool bAgent) override;
     void UpdateMachineSettings() override;
-    void UpdateUserSettings();
+    void UpdateUserSettings() override;
 
     // Requests of other components, queued as SHOW and HARDTERMINATE.
     void requestShow() override { PostCommand(QStringLiteral("SHOW")); }

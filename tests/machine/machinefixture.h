@@ -19,6 +19,7 @@ public:
     }
     void MachineAgentChange(bool bAgent) override { calls << (bAgent ? "agent" : "no agent"); }
     void UpdateMachineSettings() override { calls << "machine settings"; }
+    void UpdateUserSettings() override { calls << "user settings"; }
     void requestShow() override { calls << "show"; }
     void requestExit() override { calls << "exit"; }
     QWidget *dialogParent() override { return nullptr; }
