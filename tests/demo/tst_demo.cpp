@@ -21,6 +21,7 @@ private slots:
     void holdsEveryKey_data();
     void holdsEveryKey();
     void featureDefaultsAreComplete();
+    void installedLanguagesHaveTheirFiles();
     void creationScriptMakesInstallation();
 
 private:
@@ -170,6 +171,24 @@ void tst_Demo::featureDefaultsAreComplete()
     QVERIFY(!reg.GetString(QStringLiteral("Bilateral")).isEmpty());
     QVERIFY(!reg.GetString(QStringLiteral("Limit")).isEmpty());
     QVERIFY(reg.TestKey(QStringLiteral("Ortavo\\User\\FeatureDefaultSettings\\Headings")));
+}
+
+// A language offered in the settings dialog must start: its string files and help are shipped.
+void tst_Demo::installedLanguagesHaveTheirFiles()
+{
+    importDemo();
+    RegEntry reg;
+    reg.OpenKey(QStringLiteral("Ortavo\\Settings"));
+    const QStringList codes = reg.GetString(QStringLiteral("InstalledLanguages")).split(u'|');
+    QVERIFY(codes.size() >= 2);
+    for (const QString &code : codes) {
+        for (const QString &file : {QStringLiteral("strings/") + code + QLatin1String("40000.str"),
+                                    QStringLiteral("strings/") + code + QLatin1String("42000.str"),
+                                    QStringLiteral("help/") + code + QLatin1String("Tq.chm")}) {
+            const QString path = QStringLiteral(RESOURCES_DIR "/") + file;
+            QVERIFY2(QFile::exists(path), qPrintable(path));
+        }
+    }
 }
 
 void tst_Demo::creationScriptMakesInstallation()
