@@ -40,7 +40,8 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     ./build/benchmarks/bench_startup
   done' bench "$runs" 2>/dev/null | tee "$results"
 
-# Lines read: NAME first paint MS ms cpu CPU ms idle resident KIB KiB
+# Lines read: NAME first paint MS ms cpu CPU ms idle resident KIB KiB, and for the dialogs
+# COMMAND first paint MS ms
 median() { # program, field
     awk -v p="$1" -v f="$2" '$1 == p { print $f }' "$results" | sort -n |
         awk '{ v[NR] = $1 } END { if (NR == 0) print 0; else if (NR % 2) print v[(NR + 1) / 2];
@@ -56,6 +57,10 @@ for program in minimal zelksetup; do
         "$program" "$(median "$program" 4)" "$(spread "$program" 4)" \
         "$(median "$program" 7)" "$(spread "$program" 7)" \
         "$(median "$program" 11)" "$(spread "$program" 11)"
+done
+for word in SETTINGS MEASUREWIZARD TOUCHSCREEN GRAPHICPROPERTIES; do
+    printf '%-18s first paint %6s ms (%s) from posting the command to its dialog\n' "$word" \
+        "$(median "$word" 4)" "$(spread "$word" 4)"
 done
 awk -v sp="$(median zelksetup 4)" -v mp="$(median minimal 4)" \
     -v sc="$(median zelksetup 7)" -v mc="$(median minimal 7)" \
