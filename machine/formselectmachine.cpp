@@ -60,7 +60,7 @@ void FormSelectMachine::choose(const QString &sKey)
 
 void FormSelectMachine::layoutControls()
 {
-    const int buttonW = px(screenRes().CmdButtonWidth());
+    const int buttonW = commandWidth({cmdOnline, cmdOffline, cmdCancel, cmdHelp});
     const int buttonH = px(screenRes().CmdButtonHeight());
     const int gap = px(90);
     const int margin = px(120);
@@ -75,6 +75,7 @@ void FormSelectMachine::layoutControls()
     // Right to left from the prompt's right edge: Help, Cancel, Off-line, On-line.
     int right = lblPrompt->geometry().right() + 1;
     for (QPushButton *b : {cmdHelp, cmdCancel, cmdOffline, cmdOnline}) {
+        b->setFixedSize(buttonW, buttonH);
         b->move(right - buttonW, top);
         right -= buttonW + gap;
     }

@@ -8,9 +8,11 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -90,4 +92,17 @@ void DialogBase::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+int DialogBase::commandWidth(std::initializer_list<const QAbstractButton *> buttons) const
+{
+    int width = px(m_screenRes.CmdButtonWidth());
+    for (const QAbstractButton *b : buttons) {
+        const QFontMetrics fm(b->font());
+        QString caption = b->text();
+        caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        for (const QString &line : caption.split(u'\n'))
+            width = std::max(width, fm.horizontalAdvance(line) + px(180));
+    }
+    return width;
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <functional>
+#include <initializer_list>
 
 class QAbstractButton;
 
@@ -44,6 +45,9 @@ protected:
     ScreenRes &screenRes() { return m_screenRes; }
     // Twips to pixels for the layout.
     int px(double twips) const { return m_screenRes.Pixels(twips); }
+    // The scaled command-button width in pixels, or more where a caption line of one of the
+    // buttons needs it (longer captions of other languages), so no caption is cut.
+    int commandWidth(std::initializer_list<const QAbstractButton *> buttons) const;
 
     void keyPressEvent(QKeyEvent *event) override;
 

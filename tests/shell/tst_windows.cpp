@@ -12,6 +12,7 @@
 #include "modstartup.h"
 #include "shellfixture.h"
 #include "statusbar.h"
+#include "storekeys.h"
 #include "testscreen.h"
 
 #include <QAbstractItemView>
@@ -26,8 +27,9 @@
 #include <memory>
 
 // Every window of the shell on the screen the test runs on (ZELK_TEST_SCREEN, such as
-// "640x480"): on the screen, nothing outside its parent, no text cut without an ellipsis, lists
-// a finger can work, and a role and name for assistive tools.
+// "640x480"), in the language of ZELK_TEST_LANGUAGE (a locale id, English by default): on the
+// screen, nothing outside its parent, no text cut without an ellipsis, lists a finger can work, and
+// a role and name for assistive tools.
 class tst_Windows : public QObject
 {
     Q_OBJECT
@@ -186,6 +188,11 @@ void tst_Windows::init()
 {
     m_fixture = std::make_unique<ShellFixture>();
     modMessageBox::SetMessageBoxTouch(true); // as the shell's start sets it
+    if (const QByteArray language = qgetenv("ZELK_TEST_LANGUAGE"); !language.isEmpty()) {
+        RegEntry reg;
+        reg.OpenKey(StoreKeys::settings);
+        reg.SetString(QStringLiteral("DefaultLanguage"), QString::fromLatin1(language));
+    }
     QVERIFY(modStartup::StartShell());
     QVERIFY(QTest::qWaitForWindowActive(gFormMain));
 }
