@@ -15,7 +15,11 @@ inline const QString offlineMachine = QStringLiteral("Ortavo\\Offline");
 // The product's other lists.
 inline const QString applications = QStringLiteral("Ortavo\\Applications");
 inline const QString tolSchemes = QStringLiteral("Ortavo\\TolSchemes");
-// Where the prompt monitor is placed; a fixed user key, not the current user's.
+// The fixed user key and its monitor layouts (not the current user's): where the prompt monitor
+// is placed, and the graphics monitor's colours and export unit.
+inline const QString user = QStringLiteral("Ortavo\\User");
 inline const QString promptMonitorLayout = QStringLiteral("Ortavo\\User\\Layout\\PromptMonitor");
+inline const QString graphicsMonitorLayout =
+        QStringLiteral("Ortavo\\User\\Layout\\GraphicsMonitor");
 
 } // namespace StoreKeys
