@@ -19,7 +19,7 @@ inline const QString tolSchemes = QStringLiteral("Ortavo\\TolSchemes");
 // is placed, and the graphics monitor's colours and export unit.
 inline const QString user = QStringLiteral("Ortavo\\User");
 inline const QString promptMonitorLayout = QStringLiteral("Ortavo\\User\\Layout\\PromptMonitor");
-inline const QString graphicsMonitorLayout =
-        QStringLiteral("Ortavo\\User\\Layout\\GraphicsMonitor");
+inline const QString graphicsMonitorLayout
+        = QStringLiteral("Ortavo\\User\\Layout\\GraphicsMonitor");
 
 } // namespace StoreKeys
