@@ -131,11 +131,16 @@ void CheckChoiceDialog::layoutControls()
     // Room for the window frame as well.
     const int maxContentW = screenW - 2 * margin - 24;
 
+    // Widths on one line: a wrapping label's size hint is already wrapped.
+    const auto lineWidth = [](const QLabel *label) {
+        return label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin()
+               + label->fontMetrics().averageCharWidth();
+    };
     int labelW = 0;
     for (const Choice &c : std::as_const(m_choices))
-        labelW = std::max(labelW, c.lbl->sizeHint().width());
+        labelW = std::max(labelW, lineWidth(c.lbl));
     const int rowW = std::min(picture + gap + labelW, maxContentW);
-    const int questionW = lblQuestion->sizeHint().width();
+    const int questionW = lineWidth(lblQuestion);
     int contentW = std::max({rowW, 2 * buttonW + px(120), std::min(questionW, screenW * 3 / 5)});
     contentW = std::min(contentW, maxContentW);
 
@@ -148,9 +153,11 @@ void CheckChoiceDialog::layoutControls()
     const int labelRoom = rowW - picture - gap;
     int top = lblQuestion->geometry().bottom() + 1 + margin;
     for (const Choice &c : std::as_const(m_choices)) {
-        const int rowH = std::max(picture, c.lbl->heightForWidth(labelRoom));
+        const int rowH = std::max(picture, c.lbl->heightForWidth(labelRoom + gap));
         c.pic->setGeometry(rowLeft, top + (rowH - picture) / 2, picture, picture);
-        c.lbl->setGeometry(rowLeft + picture + gap, top, labelRoom, rowH);
+        // The label starts at the picture's edge, its text indented: no dead gap in the row.
+        c.lbl->setIndent(gap);
+        c.lbl->setGeometry(rowLeft + picture, top, labelRoom + gap, rowH);
         top += rowH + gap;
     }
 

@@ -9,10 +9,31 @@
 #include "teachermanager.h"
 
 #include <QGroupBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include <algorithm>
+
+// The option buttons' circles at a size a finger finds; the rest as the application draws it.
+class TouchIndicatorStyle : public QProxyStyle
+{
+public:
+    void setIndicatorSize(int iPixels) { m_size = iPixels; }
+
+    int pixelMetric(PixelMetric metric,
+                    const QStyleOption *option = nullptr,
+                    const QWidget *widget = nullptr) const override
+    {
+        if (m_size > 0
+            && (metric == PM_ExclusiveIndicatorWidth || metric == PM_ExclusiveIndicatorHeight))
+            return m_size;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+private:
+    int m_size = 0;
+};
 
 namespace {
 
@@ -52,6 +73,11 @@ FormGraphicsPropertyPage::FormGraphicsPropertyPage(TeacherManager &teacher, QWid
     OptionInch->setObjectName(QStringLiteral("OptionInch"));
     setCaptionId(OptionInch, 42246);
     OptionMetric->setChecked(true);
+    // A child made after the buttons, so it outlives them.
+    m_indicatorStyle = new TouchIndicatorStyle;
+    m_indicatorStyle->setParent(this);
+    OptionMetric->setStyle(m_indicatorStyle);
+    OptionInch->setStyle(m_indicatorStyle);
 
     const auto button = [this](const char *name, qint32 id) {
         auto *b = new QPushButton(this);
@@ -127,6 +153,8 @@ void FormGraphicsPropertyPage::SetMonitor(const QString &sMonKey, const QString 
     showColor(PicFeature, m_featureSwatches, values.lFeatureColor);
     showColor(PicTempPoint, m_tempPointSwatches, values.lTempPointColor);
     (values.iUnitExport != 0 ? OptionInch : OptionMetric)->setChecked(true);
+    // The keys start on the default button, not on a swatch that would look chosen.
+    IDCancel->setFocus();
 }
 
 void FormGraphicsPropertyPage::confirm()
@@ -195,21 +223,18 @@ void FormGraphicsPropertyPage::layoutControls()
     const int secondTop = margin + frameH + gap;
     placeRow(secondTop, FrameTempPointColor, PicTempPoint, FrameSelectColor2, m_tempPointSwatches);
 
-    // The option buttons a button high, their circles a line of text high.
-    const int indicator = std::max(QFontMetrics(OptionMetric->font()).height(), 13);
-    const QString indicatorStyle = QStringLiteral("QRadioButton::indicator { width: %1px; height: "
-                                                  "%1px; }")
-                                           .arg(indicator);
+    // The option buttons two thirds of a button high, their circles a third.
+    const int optionH = std::max(buttonH * 2 / 3, QFontMetrics(OptionMetric->font()).height() + 4);
+    m_indicatorStyle->setIndicatorSize(std::max(buttonH / 3, 13));
     int left = pad;
     for (QRadioButton *option : {OptionMetric, OptionInch}) {
-        option->setStyleSheet(indicatorStyle);
         const int w = option->sizeHint().width() + pad;
-        option->setGeometry(left, titleH + pad, w, buttonH);
+        option->setGeometry(left, titleH + pad, w, optionH);
         left += w + 2 * gap;
     }
     const int unitTop = secondTop + frameH + gap;
     const int unitW = sampleW + gap + selectW;
-    FrameUnitExport->setGeometry(margin, unitTop, unitW, titleH + pad + buttonH + pad);
+    FrameUnitExport->setGeometry(margin, unitTop, unitW, titleH + pad + optionH + pad);
 
     // Help under the unit frame's right edge, then Cancel and OK to its left, 120 twips apart.
     const int buttonTop = FrameUnitExport->geometry().bottom() + 1 + px(180);

@@ -10,6 +10,7 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 class TeacherManager;
+class TouchIndicatorStyle;
 
 // The graphics monitor's property page: the colour of features, the colour of temporary
 // points and the unit the monitor exports in. OK stores them and tells the running teacher's
@@ -50,4 +51,5 @@ private:
     QPushButton *IDOK = nullptr;
     QPushButton *IDCancel = nullptr;
     QPushButton *IDHelp = nullptr;
+    TouchIndicatorStyle *m_indicatorStyle = nullptr;
 };
