@@ -169,6 +169,14 @@ void tst_Choices::wizardShowsStoredChoice()
                 QVERIFY2(greenPixels(&form, chosen) > side * side / 20,
                          qPrintable(QString::number(greenPixels(&form, chosen))));
                 QCOMPARE(greenPixels(&form, other), 0);
+                // Read out as a choice named by its label.
+                for (const QString &pic : {chosen, other}) {
+                    QAccessibleInterface *iface
+                            = QAccessible::queryAccessibleInterface(child<QWidget>(&form, pic));
+                    QCOMPARE(iface->role(), QAccessible::RadioButton);
+                    QCOMPARE(iface->text(QAccessible::Name),
+                             child<QLabel>(&form, QString(pic).replace(0, 3, "lbl"))->text());
+                }
                 act(&form, QStringLiteral("Enter"));
             },
             [&] { return form.exec(); });
