@@ -21,3 +21,6 @@ constexpr qint32 IDH_SETTINGS_TOLERANCE = 30017; // settings, Tolerance tab
 constexpr qint32 IDH_SETTINGS_ALIGN = 30018;     // settings, Align tab
 constexpr qint32 IDH_FEATURE_DEFAULTS = 30019;   // feature default settings
 constexpr qint32 IDH_SELECT_PART = 30033;        // part selection
+constexpr qint32 IDH_GRAPHICS_MONITOR = 30050;   // graphics monitor properties
+constexpr qint32 IDH_MEASURE_WIZARD = 30051;     // measure wizard choice
+constexpr qint32 IDH_TOUCH_SCREEN = 30052;       // touch-screen choice

@@ -31,6 +31,7 @@ private slots:
     void contextsAreSharedByServers();
     void sessionPropertiesByName();
     void monitorsFromTheirKeys();
+    void graphicsMonitorTakesNewColours();
     void unknownMonitorIsRefused();
     void agentRunsToDone();
     void agentCommands_data();
@@ -351,6 +352,46 @@ void tst_ContextServer::monitorsFromTheirKeys()
     QCOMPARE(ComponentFixture::get(layout + QLatin1String("PromptMonitor"),
                                    QStringLiteral("Visible")),
              QStringLiteral("0"));
+}
+
+// Message 0 makes the graphics monitor read the user's colours again and redraw in them.
+void tst_ContextServer::graphicsMonitorTakesNewColours()
+{
+    const QString monitor = QStringLiteral("Ortavo\\Offline\\Monitors\\GraphicsMonitor");
+    const QString layout = QStringLiteral("Ortavo\\User\\Layout\\GraphicsMonitor");
+    ComponentFixture::set(layout, QStringLiteral("Visible"), QStringLiteral("1"));
+    ComponentFixture::set(layout, QStringLiteral("Colors"), QStringLiteral("65280|255"));
+    QObject *context = startMachine(QStringLiteral("Ortavo\\Offline"));
+    Automation::CallByName(context, "MonitorCreate", {monitor});
+    QWidget *graphics = window(QStringLiteral("GraphicsMonitor"));
+    QVERIFY(graphics && graphics->isVisible());
+    QTRY_COMPARE(m_monitor->lastCode(1), 7);
+    // Marks are drawn smoothly: count the pixels near the colour.
+    const auto pixels = [graphics](const QColor &colour) {
+        const QImage image = graphics->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += qAbs(c.red() - colour.red()) < 70 && qAbs(c.green() - colour.green()) < 70
+                     && qAbs(c.blue() - colour.blue()) < 70;
+            }
+        }
+        return n;
+    };
+    const QColor red(255, 0, 0);
+    const QColor cyan(0, 255, 255);
+    const QVariantList points{QVariantList{-40, 0, 0}, QVariantList{40, 0, 0},
+                              QVariantList{0, 30, 0}};
+    QVERIFY(Automation::CallByName(context, "ProbePoints", QVariantList{QVariant(points)}).toBool());
+    QTRY_VERIFY(pixels(red) > 10); // the touched points
+    QCOMPARE(pixels(cyan), 0);
+
+    ComponentFixture::set(layout, QStringLiteral("Colors"), QStringLiteral("65280|16776960"));
+    QCOMPARE(pixels(cyan), 0); // nothing changes before the message
+    Automation::CallByName(context, "MonitorMessagePost", {monitor, 0, QVariant()});
+    QTRY_VERIFY(pixels(cyan) > 10);
+    QCOMPARE(pixels(red), 0);
 }
 
 void tst_ContextServer::unknownMonitorIsRefused()

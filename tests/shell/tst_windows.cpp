@@ -1,11 +1,14 @@
 #include "contextmanager.h"
 #include "formabout.h"
+#include "formgraphicspropertypage.h"
 #include "formkeyboard.h"
 #include "formkeypad.h"
 #include "formmain.h"
 #include "formselectmachine.h"
 #include "formshowmonitor.h"
 #include "formsplash.h"
+#include "formtouchscreen.h"
+#include "formwizardselect.h"
 #include "modaltest.h"
 #include "modglobals.h"
 #include "modmessagebox.h"
@@ -236,6 +239,9 @@ void tst_Windows::dialogs_data()
     QTest::newRow("keyboard") << int(QAccessible::Dialog);
     QTest::newRow("machine selection") << int(QAccessible::Dialog);
     QTest::newRow("monitor list") << int(QAccessible::Dialog);
+    QTest::newRow("wizard choice") << int(QAccessible::Dialog);
+    QTest::newRow("touch-screen choice") << int(QAccessible::Dialog);
+    QTest::newRow("graphics properties") << int(QAccessible::Dialog);
 }
 
 void tst_Windows::dialogs()
@@ -275,6 +281,19 @@ void tst_Windows::dialogs()
     } else if (tag == QLatin1String("monitor list")) {
         gContextManager->StartContext(QStringLiteral("Ortavo\\Offline"));
         whileOpen([] { FormShowMonitor(*gContextManager).ShowMonitor(); }, check);
+    } else if (tag == QLatin1String("wizard choice")) {
+        whileOpen([] { FormWizardSelect().exec(); }, check);
+    } else if (tag == QLatin1String("touch-screen choice")) {
+        whileOpen([] { FormTouchScreen(*gContextManager).exec(); }, check);
+    } else if (tag == QLatin1String("graphics properties")) {
+        whileOpen(
+                [] {
+                    FormGraphicsPropertyPage page(*gTeacherManager);
+                    page.SetMonitor(QStringLiteral("Ortavo\\User\\Layout\\GraphicsMonitor"),
+                                    QStringLiteral("Ortavo\\User"));
+                    page.exec();
+                },
+                check);
     }
 }
 
