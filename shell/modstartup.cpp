@@ -17,6 +17,7 @@
 #include "regentry.h"
 #include "regstore.h"
 #include "screenres.h"
+#include "settingscommands.h"
 #include "shellerror.h"
 #include "storekeys.h"
 #include "teachercommands.h"
@@ -86,6 +87,7 @@ void connectSubsystems(FormMain &form, ContextManager &contexts, TeacherManager 
     modCommands::RegisterCommands(form);
     modMachineCommands::RegisterCommands(form, contexts);
     modTeacherCommands::RegisterCommands(form, teacher);
+    modSettingsCommands::RegisterCommands(form, contexts, teacher);
 }
 
 } // namespace
