@@ -4,6 +4,7 @@
 #include "formkeypad.h"
 #include "formmain.h"
 #include "formselectmachine.h"
+#include "formsettings.h"
 #include "formshowmonitor.h"
 #include "formsplash.h"
 #include "modaltest.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 
 #include <functional>
 #include <memory>
@@ -229,6 +231,8 @@ void tst_Windows::dialogs_data()
     QTest::newRow("keyboard") << int(QAccessible::Dialog);
     QTest::newRow("machine selection") << int(QAccessible::Dialog);
     QTest::newRow("monitor list") << int(QAccessible::Dialog);
+    QTest::newRow("settings") << int(QAccessible::Dialog);
+    QTest::newRow("settings German") << int(QAccessible::Dialog);
 }
 
 void tst_Windows::dialogs()
@@ -268,6 +272,30 @@ void tst_Windows::dialogs()
     } else if (tag == QLatin1String("monitor list")) {
         gContextManager->StartContext(QStringLiteral("Ortavo\\Offline"));
         whileOpen([] { FormShowMonitor(*gContextManager).ShowMonitor(); }, check);
+    } else if (tag.startsWith(QLatin1String("settings"))) {
+        // Each tab in turn, in the language of the row; the German captions are the longest.
+        qint32 language = tag.endsWith(QLatin1String("German")) ? 1031 : 1033;
+        modStringRes::SetResourceLanguage(language);
+        const auto eachTab = [&](QWidget *window) {
+            auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("tabSettings"));
+            QVERIFY(tabs);
+            for (int i = 0; i < tabs->count() && !QTest::currentTestFailed(); ++i) {
+                tabs->setCurrentIndex(i);
+                check(window);
+                if (const QByteArray dir = qgetenv("ZELK_SCREENSHOTS"); !dir.isEmpty()) {
+                    window->grab().save(QStringLiteral("%1/FormSettings-%2-%3.png")
+                                                .arg(QString::fromLocal8Bit(dir), tag)
+                                                .arg(tabs->widget(i)->objectName()));
+                }
+            }
+        };
+        ModalTest::operate(
+                &QApplication::activeModalWidget,
+                eachTab,
+                [] { FormSettings(*gContextManager).Invoke(); },
+                ModalTest::LeftOpen::Closes);
+        language = 1033;
+        modStringRes::SetResourceLanguage(language);
     }
 }
 
