@@ -16,11 +16,13 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -65,6 +67,13 @@ constexpr qint32 NoticeTitle = 42050;
 
 const QString kDefaultAlign
         = QStringLiteral("AgentEstRef.Agent /Measure=\"AgentTrelm.Measure\" /UserAlign");
+
+// The width of the screen the dialog opens on, in pixels.
+int availableWidth()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().width() : 640;
+}
 
 QString unitCaption(bool bInch)
 {
@@ -521,8 +530,10 @@ void FormSettings::layoutControls()
     const int buttonW = px(screenRes().CmdButtonWidth());
     const int buttonH = px(screenRes().CmdButtonHeight());
     const int gap = px(90);
-    const int margin = px(120);
-    const int spacing = px(60);
+    // Distances inside the pages grow with the screen like the buttons.
+    const double scale = screenRes().SCALEFACTOR();
+    const int margin = px(120 * scale);
+    const int spacing = px(60 * scale);
 
     // On large screens the boxes are a finger high and the label size would look lost in them:
     // the pages' texts take the command buttons' size where that is the larger.
@@ -542,12 +553,15 @@ void FormSettings::layoutControls()
     for (NumericBox *box : m_boxes) {
         const QFontMetrics fm(box->font());
         const int digits = box->maxChars() > 0 && box->maxChars() < 10 ? box->maxChars() + 1 : 11;
-        box->setFixedSize(fm.horizontalAdvance(QString(digits, u'0')) + 2 * gap, buttonH);
+        box->setTextMargins(spacing, 0, spacing, 0);
+        box->setFixedSize(fm.horizontalAdvance(QString(digits, u'0')) + 2 * gap + 2 * spacing,
+                          buttonH);
     }
     for (QRadioButton *o : findChildren<QRadioButton *>())
         o->setMinimumHeight(buttonH);
     cmbLanguage->setFixedHeight(buttonH);
     txtUserAlign->setFixedHeight(buttonH);
+    txtUserAlign->setTextMargins(spacing, 0, spacing, 0);
     txtUserAlign->setMinimumWidth(3 * buttonW);
     for (QLabel *unit : findChildren<QLabel *>()) {
         if (unit == lblSphereUnit
@@ -578,6 +592,8 @@ void FormSettings::layoutControls()
         grid->setContentsMargins(margin, margin, margin, margin);
         grid->setHorizontalSpacing(2 * gap);
         grid->setVerticalSpacing(spacing);
+        // On a wide dialog the frames keep their size; the room is left on the right.
+        grid->setColumnStretch(2, 1);
         return grid;
     };
     const auto fieldRow = [&](QGridLayout *grid, int row, Id id) {
@@ -620,41 +636,49 @@ void FormSettings::layoutControls()
         grid->addLayout(right, 0, 1, 4, 1);
         grid->setRowStretch(3, 1);
     }
-    // DCC: the speeds and distances on the left, the two tolerance frames on the right.
-    {
+    // DCC: the speeds and distances in one column with the two tolerance frames beside them
+    // (small screens), or in two columns with the frames side by side (large ones).
+    for (QGroupBox *f : {fraMoveTolerance, fraTouchtolerances}) {
+        auto *grid = frameLayout(f, new QGridLayout);
+        grid->setHorizontalSpacing(gap);
+        grid->setVerticalSpacing(spacing);
+        const Id first = f == fraMoveTolerance ? NumericField::MoveToleranceX
+                                               : NumericField::TouchToleranceX;
+        for (int i = 0; i < 3; ++i)
+            fieldRow(grid, i, Id(first + i));
+    }
+    const auto layoutDcc = [&](bool bTwoColumns) {
+        delete picDCC->layout();
         auto *page = new QHBoxLayout(picDCC);
         page->setContentsMargins(margin, margin, margin, margin);
         page->setSpacing(3 * gap);
-        auto *left = new QGridLayout;
-        left->setHorizontalSpacing(gap);
-        left->setVerticalSpacing(spacing);
-        int row = 0;
-        for (Id id : {NumericField::ProbeSpeed,
-                      NumericField::TableSpeed,
-                      NumericField::OverDrive,
-                      NumericField::TouchSpeed,
-                      NumericField::Backoff,
-                      NumericField::Clearance,
-                      NumericField::Altitude}) {
-            fieldRow(left, row++, id);
+        const std::array<Id, 7> ids = {NumericField::ProbeSpeed,
+                                       NumericField::TableSpeed,
+                                       NumericField::OverDrive,
+                                       NumericField::TouchSpeed,
+                                       NumericField::Backoff,
+                                       NumericField::Clearance,
+                                       NumericField::Altitude};
+        const int rows = bTwoColumns ? 4 : 7;
+        for (int column = 0; column * rows < int(ids.size()); ++column) {
+            auto *fields = new QGridLayout;
+            fields->setHorizontalSpacing(gap);
+            fields->setVerticalSpacing(spacing);
+            for (int row = 0; row < rows && column * rows + row < int(ids.size()); ++row)
+                fieldRow(fields, row, ids[column * rows + row]);
+            fields->setRowStretch(rows, 1);
+            page->addLayout(fields);
         }
-        left->setRowStretch(row, 1);
-        page->addLayout(left);
-        auto *right = new QVBoxLayout;
-        right->setSpacing(spacing);
-        const auto xyz = [&](QGroupBox *f, Id first) {
-            auto *grid = frameLayout(f, new QGridLayout);
-            grid->setHorizontalSpacing(gap);
-            grid->setVerticalSpacing(spacing);
-            for (int i = 0; i < 3; ++i)
-                fieldRow(grid, i, Id(first + i));
-            right->addWidget(f);
-        };
-        xyz(fraMoveTolerance, NumericField::MoveToleranceX);
-        xyz(fraTouchtolerances, NumericField::TouchToleranceX);
-        right->addStretch();
-        page->addLayout(right);
-    }
+        // Two columns of fields leave room for the frames side by side: a dialog four rows high.
+        QBoxLayout *frames
+                = bTwoColumns ? static_cast<QBoxLayout *>(new QHBoxLayout) : new QVBoxLayout;
+        frames->setSpacing(bTwoColumns ? 3 * gap : spacing);
+        frames->addWidget(fraMoveTolerance, 0, Qt::AlignTop);
+        frames->addWidget(fraTouchtolerances, 0, Qt::AlignTop);
+        frames->addStretch();
+        page->addLayout(frames);
+    };
+    layoutDcc(true);
     // Tolerance: five frames in two columns.
     {
         pairRow(fraToleranceMode, {optLimit, optBilateral});
@@ -694,7 +718,12 @@ void FormSettings::layoutControls()
     int commandW = buttonW;
     for (QPushButton *b : {cmdOK, cmdCancel, cmdHelp})
         commandW = fitCaption(b, commandW);
-    const QSize strip = tabSettings->sizeHint().expandedTo(tabSettings->minimumSizeHint());
+    QSize strip = tabSettings->sizeHint().expandedTo(tabSettings->minimumSizeHint());
+    // The DCC fields in two columns make a lower dialog, where the screen is wide enough.
+    if (strip.width() + 2 * margin > availableWidth() * 9 / 10) {
+        layoutDcc(false);
+        strip = tabSettings->sizeHint().expandedTo(tabSettings->minimumSizeHint());
+    }
     const int stripW = qMax(strip.width(), 3 * commandW + 2 * gap);
     tabSettings->setGeometry(margin, margin, stripW, strip.height());
     const int top = margin + strip.height() + gap;
