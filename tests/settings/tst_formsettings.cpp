@@ -103,6 +103,7 @@ private slots:
     void notANumberRefused();
     void keyFilter_data();
     void keyFilter();
+    void pasteShortcutRefused();
     void touchScreenKeypad();
     void noKeypadWithoutTouchScreen();
     void languageList();
@@ -384,6 +385,19 @@ void tst_FormSettings::keyFilter()
     });
 }
 
+// Ctrl+V reaches the filter as a typed key and is refused; pasted text would be checked on OK.
+void tst_FormSettings::pasteShortcutRefused()
+{
+    QApplication::clipboard()->setText(QStringLiteral("abc"));
+    operate([](QWidget *form) {
+        typeInto(form, "txtBackoff", QString());
+        auto *edit = control(form, "txtBackoff");
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), QStringLiteral("2.000"));
+        QTest::mouseClick(control<QPushButton>(form, "cmdCancel"), Qt::LeftButton);
+    });
+}
+
 // On a touch screen a click opens the keypad with the label as prompt; its answer, even a
 // cancelled one, becomes the plain number, and the same number stored stays untouched.
 void tst_FormSettings::touchScreenKeypad()
@@ -444,6 +458,8 @@ void tst_FormSettings::noKeypadWithoutTouchScreen()
         QTRY_VERIFY(ran);
         QCOMPARE(modal, form);
         QVERIFY(edit->hasFocus());
+        // No machine context: nothing says there is no rotary table.
+        QVERIFY(control(form, "txtTableSpeed")->isEnabled());
         QCOMPARE(edit->selectedText(), QStringLiteral("2.000"));
         QTest::mouseClick(control<QPushButton>(form, "cmdCancel"), Qt::LeftButton);
     });
