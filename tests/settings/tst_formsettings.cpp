@@ -261,6 +261,7 @@ void tst_FormSettings::speedLimits()
         QCOMPARE(m_fixture->boxes[0].text, ShellFixture::text(message));
         QCOMPARE(m_fixture->boxes[0].title, form->windowTitle());
         QCOMPARE(control<QTabWidget>(form, "tabSettings")->currentIndex(), 1);
+        QCOMPARE(static_cast<FormSettings *>(form)->HelpContextId(), 30016);
         QTRY_COMPARE(QApplication::focusWidget(), control(form, qPrintable(box)));
         QTest::mouseClick(control<QPushButton>(form, "cmdCancel"), Qt::LeftButton);
     });
@@ -533,8 +534,10 @@ void tst_FormSettings::selectPartNotice()
 {
     const QString before = stored(StoreKeys::settings, "ProgID_UserAlign");
     operate([&, this](QWidget *form) {
+        QCOMPARE(static_cast<FormSettings *>(form)->HelpContextId(), 30015);
         clickTab(form, 3);
         QCOMPARE(QApplication::focusWidget(), control(form, "txtUserAlign"));
+        QCOMPARE(static_cast<FormSettings *>(form)->HelpContextId(), 30018);
         QTest::mouseClick(control<QPushButton>(form, "cmdSelectPart"), Qt::LeftButton);
         QCOMPARE(m_fixture->boxes.size(), 1);
         QCOMPARE(m_fixture->boxes[0].text, ShellFixture::text(42621));
