@@ -679,21 +679,33 @@ void FormSettings::layoutControls()
         page->addLayout(frames);
     };
     layoutDcc(true);
-    // Tolerance: five frames in two columns.
-    {
-        pairRow(fraToleranceMode, {optLimit, optBilateral});
-        pairRow(fraTruePosition, {optRFS, optMMC});
-        pairRow(fraDisplayMode, {optRectangular, optPolar});
-        pairRow(fraToleranceMethod, {optANSI, optISO, optDIN});
-        pairRow(fraRemeasure, {optRemeasureOn, optRemeasureOff});
+    // Tolerance: five frames in two columns, or in three beside the wide DCC page.
+    pairRow(fraToleranceMode, {optLimit, optBilateral});
+    pairRow(fraTruePosition, {optRFS, optMMC});
+    pairRow(fraDisplayMode, {optRectangular, optPolar});
+    pairRow(fraToleranceMethod, {optANSI, optISO, optDIN});
+    pairRow(fraRemeasure, {optRemeasureOn, optRemeasureOff});
+    const auto layoutTolerance = [&](bool bThreeColumns) {
+        delete picTolerance->layout();
         QGridLayout *grid = pageGrid(picTolerance);
-        grid->addWidget(fraToleranceMode, 0, 0);
-        grid->addWidget(fraTruePosition, 1, 0);
-        grid->addWidget(fraDisplayMode, 2, 0);
-        grid->addWidget(fraToleranceMethod, 0, 1);
-        grid->addWidget(fraRemeasure, 1, 1);
-        grid->setRowStretch(3, 1);
-    }
+        const int columns = bThreeColumns ? 3 : 2;
+        const QList<QGroupBox *> frames = bThreeColumns ? QList<QGroupBox *>{fraToleranceMode,
+                                                                             fraTruePosition,
+                                                                             fraDisplayMode,
+                                                                             fraToleranceMethod,
+                                                                             fraRemeasure}
+                                                        : QList<QGroupBox *>{fraToleranceMode,
+                                                                             fraToleranceMethod,
+                                                                             fraTruePosition,
+                                                                             fraRemeasure,
+                                                                             fraDisplayMode};
+        for (int i = 0; i < frames.size(); ++i)
+            grid->addWidget(frames[i], i / columns, i % columns);
+        grid->setColumnStretch(2, 0);
+        grid->setColumnStretch(columns, 1);
+        grid->setRowStretch((int(frames.size()) + columns - 1) / columns, 1);
+    };
+    layoutTolerance(true);
     // Align: the command over its whole width, Select Part and Default right-aligned under it.
     {
         const int alignW
@@ -722,6 +734,7 @@ void FormSettings::layoutControls()
     // The DCC fields in two columns make a lower dialog, where the screen is wide enough.
     if (strip.width() + 2 * margin > availableWidth() * 9 / 10) {
         layoutDcc(false);
+        layoutTolerance(false);
         strip = tabSettings->sizeHint().expandedTo(tabSettings->minimumSizeHint());
     }
     const int stripW = qMax(strip.width(), 3 * commandW + 2 * gap);
