@@ -3,6 +3,7 @@
 #include "commandtable.h"
 #include "contextmanager.h"
 #include "formgraphicspropertypage.h"
+#include "formsettings.h"
 #include "formtouchscreen.h"
 #include "formwizardselect.h"
 #include "shellwindow.h"
@@ -33,6 +34,13 @@ void RegisterCommands(CommandTable &table, ContextManager &contexts, TeacherMana
 {
     const QPointer<ContextManager> manager(&contexts);
     const QPointer<TeacherManager> teachers(&teacher);
+    table.SetCommand(QStringLiteral("SETTINGS"), CommandTable::always([manager] {
+                         if (!manager)
+                             return;
+                         FormSettings form(*manager, parentOf(*manager));
+                         form.Invoke();
+                         refreshUserSettings(*manager);
+                     }));
     table.SetCommand(QStringLiteral("GRAPHICPROPERTIES"), CommandTable::always([manager, teachers] {
                          if (!manager || !teachers)
                              return;

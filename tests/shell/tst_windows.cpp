@@ -5,6 +5,7 @@
 #include "formkeypad.h"
 #include "formmain.h"
 #include "formselectmachine.h"
+#include "formsettings.h"
 #include "formshowmonitor.h"
 #include "formsplash.h"
 #include "formtouchscreen.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 
 #include <functional>
 #include <memory>
@@ -242,6 +244,8 @@ void tst_Windows::dialogs_data()
     QTest::newRow("wizard choice") << int(QAccessible::Dialog);
     QTest::newRow("touch-screen choice") << int(QAccessible::Dialog);
     QTest::newRow("graphics properties") << int(QAccessible::Dialog);
+    QTest::newRow("settings") << int(QAccessible::Dialog);
+    QTest::newRow("settings German") << int(QAccessible::Dialog);
 }
 
 void tst_Windows::dialogs()
@@ -294,6 +298,30 @@ void tst_Windows::dialogs()
                     page.exec();
                 },
                 check);
+    } else if (tag.startsWith(QLatin1String("settings"))) {
+        // Each tab in turn, in the language of the row; the German captions are the longest.
+        qint32 language = tag.endsWith(QLatin1String("German")) ? 1031 : 1033;
+        modStringRes::SetResourceLanguage(language);
+        const auto eachTab = [&](QWidget *window) {
+            auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("tabSettings"));
+            QVERIFY(tabs);
+            for (int i = 0; i < tabs->count() && !QTest::currentTestFailed(); ++i) {
+                tabs->setCurrentIndex(i);
+                check(window);
+                if (const QByteArray dir = qgetenv("ZELK_SCREENSHOTS"); !dir.isEmpty()) {
+                    window->grab().save(QStringLiteral("%1/FormSettings-%2-%3.png")
+                                                .arg(QString::fromLocal8Bit(dir), tag)
+                                                .arg(tabs->widget(i)->objectName()));
+                }
+            }
+        };
+        ModalTest::operate(
+                &QApplication::activeModalWidget,
+                eachTab,
+                [] { FormSettings(*gContextManager).Invoke(); },
+                ModalTest::LeftOpen::Closes);
+        language = 1033;
+        modStringRes::SetResourceLanguage(language);
     }
 }
 

@@ -1,0 +1,115 @@
+#include "numericbox.h"
+
+#include "formkeypad.h"
+#include "modutilitiesui.h"
+#include "numberforms.h"
+#include "regentry.h"
+#include "shellerror.h"
+#include "storekeys.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTimer>
+
+NumericBox::NumericBox(QWidget *parent)
+    : QLineEdit(parent)
+{}
+
+void NumericBox::setField(const NumericField &field)
+{
+    setObjectName(QLatin1String(field.textBox));
+    m_bSign = field.bSign;
+    m_bDecimal = field.bDecimal;
+    m_keypad = field.keypad;
+    m_maxChars = field.maxLength;
+}
+
+bool NumericBox::touchScreen()
+{
+    try {
+        RegEntry reg;
+        if (!reg.TestKey(StoreKeys::settings))
+            return false;
+        reg.OpenKey(StoreKeys::settings);
+        return reg.GetBoolean(QStringLiteral("Touchscreen"));
+    } catch (const ShellError &) {
+        return false;
+    }
+}
+
+void NumericBox::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    modUtilities::SelectAllText(this, true);
+    m_focusClick = event->reason() == Qt::MouseFocusReason;
+}
+
+void NumericBox::keyPressEvent(QKeyEvent *event)
+{
+    const QString typed = event->text();
+    // Keys without a character (arrows, Home, Delete) edit as usual; Enter, Esc and Tab belong
+    // to the dialog (Enter presses its default button).
+    const int key = event->key();
+    if (typed.isEmpty() || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape
+        || key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    for (const QChar c : typed) {
+        char16_t KeyAscii = c.unicode();
+        modUtilities::FilterNumericKey(KeyAscii, this, m_bSign, m_bDecimal);
+        if (KeyAscii != 0 && KeyAscii != u'\b' && m_maxChars > 0
+            && text().size() - selectedText().size() >= m_maxChars) {
+            QApplication::beep();
+            KeyAscii = 0;
+        }
+        if (KeyAscii == 0) {
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void NumericBox::mousePressEvent(QMouseEvent *event)
+{
+    QLineEdit::mousePressEvent(event);
+    // QLineEdit puts the caret where the finger landed; the press that entered the box keeps
+    // the whole text selected, so that typing or the keypad replaces it.
+    if (m_focusClick && event->button() == Qt::LeftButton)
+        modUtilities::SelectAllText(this, true);
+}
+
+void NumericBox::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_focusClick)
+        return;
+    QLineEdit::mouseMoveEvent(event);
+}
+
+void NumericBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    m_focusClick = false;
+    // After the click has been handled, so that the keypad does not open inside it.
+    if (event->button() == Qt::LeftButton)
+        QTimer::singleShot(0, this, &NumericBox::openKeypad);
+}
+
+void NumericBox::openKeypad()
+{
+    if (!isEnabled() || !touchScreen())
+        return;
+    const QString prompt = m_label ? QString(m_label->text()).remove(u'&') : QString();
+    const QVariant init = text().isEmpty() ? QVariant() : QVariant(text());
+    FormKeypad keypad(window(), locale());
+    const double value = m_keypad == NumericField::Keypad::GetLong
+                                 ? double(keypad.GetLong(prompt, init))
+                                 : keypad.GetDouble(prompt, init);
+    setText(NumberForms::keypadText(value, locale()));
+    setFocus(Qt::OtherFocusReason);
+    modUtilities::SelectAllText(this, true);
+}

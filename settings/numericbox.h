@@ -1,0 +1,47 @@
+#pragma once
+
+#include "numericfield.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+
+// A numeric text box of the settings: entering it selects the whole text (a click that gives it
+// the focus included), typed keys go through FilterNumericKey with the field's kind, and on a
+// touch screen a click opens the keypad with the label's caption as the prompt.
+class NumericBox : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit NumericBox(QWidget *parent = nullptr);
+
+    // Takes the field's sign, separator, keypad function and maximum length.
+    void setField(const NumericField &field);
+    // The label whose current caption is the keypad's prompt.
+    void setPromptLabel(QLabel *label) { m_label = label; }
+    // How many characters may be typed (0: no limit). Unlike QLineEdit's maxLength it never cuts
+    // a text put in by the program, so a stored value longer than that is shown whole.
+    int maxChars() const { return m_maxChars; }
+
+    // Whether "Touchscreen" of the settings key is set; a store that cannot be read means no.
+    static bool touchScreen();
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void openKeypad();
+
+    bool m_bSign = false;
+    bool m_bDecimal = true;
+    NumericField::Keypad m_keypad = NumericField::Keypad::GetDouble;
+    int m_maxChars = 0;
+    QPointer<QLabel> m_label;
+    // The focus came with this press: the release must not undo the selection of all.
+    bool m_focusClick = false;
+};

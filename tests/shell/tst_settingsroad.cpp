@@ -1,0 +1,174 @@
+#include "automation.h"
+#include "contextmanager.h"
+#include "drawnbutton.h"
+#include "formmain.h"
+#include "modaltest.h"
+#include "modglobals.h"
+#include "modstartup.h"
+#include "regentry.h"
+#include "shellfixture.h"
+#include "storekeys.h"
+#include "teachermanager.h"
+#include "testscreen.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPointingDevice>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+// The settings menu as the operator works it on the running shell: a toolbar touch opens the
+// menu, a sidebar touch or click opens the dialog, and what the dialog stores shows in the
+// main window and reaches a running machine.
+class tst_SettingsRoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void settingsByTouchShowInMainWindow();
+    void wizardChoiceShowsInMainWindow();
+    void touchScreenChoiceReachesRunningContext();
+    void graphicPropertiesStoredWithTeacherRunning();
+
+private:
+    // Touches (or clicks) the sidebar entry k of the settings menu, then works the dialog that
+    // opens, shown and active, and waits until the command has ended.
+    void openFromSidebar(int k, bool touch, const std::function<void(QDialog *)> &work);
+    void tap(QWidget *target, bool touch);
+    static QString userValue(const QString &name);
+    static QString setting(int i);
+
+    std::unique_ptr<ShellFixture> m_fixture;
+    QPointingDevice *m_touch = nullptr;
+};
+
+void tst_SettingsRoad::init()
+{
+    m_fixture = std::make_unique<ShellFixture>();
+    ShellFixture::fastMachines();
+    if (!m_touch)
+        m_touch = QTest::createTouchDevice();
+    QVERIFY(modStartup::StartShell());
+    QVERIFY(QTest::qWaitForWindowActive(gFormMain));
+    // The teacher's automatic start is not what most of these tests look at.
+    gFormMain->SetCommand(QStringLiteral("STARTTEACHER"), [](const QString &) { return true; });
+}
+
+void tst_SettingsRoad::cleanup()
+{
+    modStartup::EndShell();
+    m_fixture.reset();
+}
+
+void tst_SettingsRoad::tap(QWidget *target, bool touch)
+{
+    if (!touch) {
+        QTest::mouseClick(target, Qt::LeftButton);
+        return;
+    }
+    QWidget *window = target->window();
+    const QPoint at = target->mapTo(window, target->rect().center());
+    QTest::touchEvent(window, m_touch).press(0, at, window);
+    QTest::touchEvent(window, m_touch).release(0, at, window);
+}
+
+void tst_SettingsRoad::openFromSidebar(int k,
+                                       bool touch,
+                                       const std::function<void(QDialog *)> &work)
+{
+    auto *menuButton = gFormMain->findChild<DrawnButton *>(QStringLiteral("picButtons2"));
+    QVERIFY(menuButton);
+    tap(menuButton, touch);
+    auto *entry = gFormMain->findChild<DrawnButton *>(QStringLiteral("picSidebar%1").arg(k));
+    QTRY_VERIFY(entry && entry->isVisible());
+    ModalTest::operate([] { return qobject_cast<QDialog *>(QApplication::activeModalWidget()); },
+                       work,
+                       [&] {
+                           tap(entry, touch);
+                           QTRY_VERIFY(gFormMain->queue().pending() == 0
+                                       && !gFormMain->queue().busy());
+                       });
+}
+
+QString tst_SettingsRoad::userValue(const QString &name)
+{
+    RegEntry reg;
+    reg.OpenKey(gContextManager->CurrentUser());
+    return reg.GetString(name);
+}
+
+QString tst_SettingsRoad::setting(int i)
+{
+    auto *label = gFormMain->findChild<QLabel *>(QStringLiteral("lblSetting%1").arg(i));
+    return label ? label->text() : QString();
+}
+
+void tst_SettingsRoad::settingsByTouchShowInMainWindow()
+{
+    QCOMPARE(setting(6), QStringLiteral("Metric"));
+    openFromSidebar(0, true, [this](QDialog *dialog) {
+        tap(dialog->findChild<QAbstractButton *>(QStringLiteral("optInch")), true);
+        tap(dialog->findChild<QAbstractButton *>(QStringLiteral("cmdOK")), true);
+    });
+    QCOMPARE(userValue(QStringLiteral("Units")), QStringLiteral("Inch"));
+    QCOMPARE(setting(6), QStringLiteral("Inch"));
+    QVERIFY(setting(11).endsWith(QLatin1String(" in")));
+    QVERIFY(m_fixture->boxes.isEmpty());
+}
+
+void tst_SettingsRoad::wizardChoiceShowsInMainWindow()
+{
+    QCOMPARE(setting(10), ShellFixture::text(42385));
+    openFromSidebar(3, false, [](QDialog *dialog) {
+        QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("lblFull")), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QAbstractButton *>(QStringLiteral("cmdOK")),
+                          Qt::LeftButton);
+    });
+    QCOMPARE(setting(10), ShellFixture::text(42386));
+}
+
+void tst_SettingsRoad::touchScreenChoiceReachesRunningContext()
+{
+    gFormMain->PostCommand(QStringLiteral("STARTOFFLINEMACHINE"));
+    QTRY_VERIFY(gContextManager->CurrentContext());
+    QObject *context = gContextManager->CurrentContext();
+    QCOMPARE(Automation::GetIndexed(context, "SessionProperty", QStringLiteral("TOUCHSCREEN"))
+                     .toBool(),
+             false);
+    openFromSidebar(4, true, [this](QDialog *dialog) {
+        tap(dialog->findChild<QWidget *>(QStringLiteral("picYes")), true);
+        tap(dialog->findChild<QAbstractButton *>(QStringLiteral("cmdOK")), true);
+    });
+    QCOMPARE(Automation::GetIndexed(context, "SessionProperty", QStringLiteral("TOUCHSCREEN"))
+                     .toBool(),
+             true);
+    RegEntry reg;
+    reg.OpenKey(StoreKeys::settings);
+    QVERIFY(reg.GetBoolean(QStringLiteral("Touchscreen")));
+}
+
+void tst_SettingsRoad::graphicPropertiesStoredWithTeacherRunning()
+{
+    openFromSidebar(1, false, [](QDialog *dialog) {
+        QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("Pic1Orange")),
+                          Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QAbstractButton *>(QStringLiteral("OptionInch")),
+                          Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QAbstractButton *>(QStringLiteral("IDOK")),
+                          Qt::LeftButton);
+    });
+    RegEntry reg;
+    reg.OpenKey(StoreKeys::graphicsMonitorLayout);
+    QCOMPARE(reg.GetString(QStringLiteral("Colors")), QStringLiteral("33023|255"));
+    QCOMPARE(reg.GetString(QStringLiteral("UnitExport")), QStringLiteral("1"));
+    QVERIFY(m_fixture->boxes.isEmpty());
+}
+
+ZELK_TEST_MAIN_ON_SCREEN(tst_SettingsRoad, 1024, 768)
+#include "tst_settingsroad.moc"
