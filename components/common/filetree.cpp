@@ -45,7 +45,9 @@ bool emptyFolder(int fd, const QByteArray &path, int depth, QString *error)
         if (name == "." || name == "..")
             continue;
         const QByteArray child = path + '/' + name;
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (fstatat(dirfd(dir), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT)
                 continue; // removed by someone else meanwhile
@@ -60,9 +62,8 @@ bool emptyFolder(int fd, const QByteArray &path, int depth, QString *error)
                 ok = false;
                 break;
             }
-            const int childFd = openat(dirfd(dir),
-                                       name.constData(),
-                                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int childFd = openat(
+                    dirfd(dir), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (childFd < 0) {
                 *error = describe(child, errno);
                 ok = false;
@@ -91,7 +92,9 @@ bool FileTree::removeTree(const QString &path, QString *error)
     if (!error)
         error = &ignored;
     const QByteArray native = QFile::encodeName(path);
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (lstat(native.constData(), &st) != 0) {
         if (errno == ENOENT)
             return true;
@@ -121,6 +124,8 @@ bool FileTree::removeTree(const QString &path, QString *error)
 
 bool FileTree::isSymLink(const QString &path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }

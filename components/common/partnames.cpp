@@ -12,8 +12,8 @@ bool isControl(uint c)
 // Characters that separate paths or are refused by a file system the suite shares parts with.
 bool isReserved(uint c)
 {
-    return c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"'
-           || c == u'<' || c == u'>' || c == u'|';
+    return c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<'
+           || c == u'>' || c == u'|';
 }
 
 QString commonRefusal(const QString &sName)

@@ -220,8 +220,9 @@ void ScreenScale::placeModal(QWidget *window, const QSize &at1024) const
     const QSize wanted(int(std::lround(at1024.width() * stretch)),
                        int(std::lround(at1024.height() * stretch)));
     const QMargins frame = frameMargins(window);
-    const QSize outer
-            = wanted.expandedTo(window->minimumSizeHint()).grownBy(frame).boundedTo(m_screen.size());
+    const QSize outer = wanted.expandedTo(window->minimumSizeHint())
+                                .grownBy(frame)
+                                .boundedTo(m_screen.size());
     QRect rect(QPoint(), outer);
     rect.moveCenter(m_screen.center());
     window->resize(outer.shrunkBy(frame));

@@ -85,13 +85,19 @@ QString typeRefusal(archive_entry *entry)
         return QStringLiteral("hard link");
     switch (archive_entry_filetype(entry)) {
     case AE_IFREG:
-    case AE_IFDIR: return {};
-    case AE_IFLNK: return QStringLiteral("symbolic link");
+    case AE_IFDIR:
+        return {};
+    case AE_IFLNK:
+        return QStringLiteral("symbolic link");
     case AE_IFCHR:
-    case AE_IFBLK: return QStringLiteral("device file");
-    case AE_IFIFO: return QStringLiteral("FIFO");
-    case AE_IFSOCK: return QStringLiteral("socket");
-    default: return QStringLiteral("not a plain file or folder");
+    case AE_IFBLK:
+        return QStringLiteral("device file");
+    case AE_IFIFO:
+        return QStringLiteral("FIFO");
+    case AE_IFSOCK:
+        return QStringLiteral("socket");
+    default:
+        return QStringLiteral("not a plain file or folder");
     }
 }
 
@@ -105,11 +111,8 @@ QString typeRefusal(archive_entry *entry)
 
 // Copies the entry's data into the new file at path; false with the reason when it cannot.
 // Throws when the archive itself is damaged.
-bool writeData(archive *a,
-               const QString &archivePath,
-               const QString &path,
-               qint64 *total,
-               QString *why)
+bool writeData(
+        archive *a, const QString &archivePath, const QString &path, qint64 *total, QString *why)
 {
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
@@ -174,8 +177,8 @@ void setTimes(const QString &path, archive_entry *entry)
 {
     if (!archive_entry_mtime_is_set(entry))
         return;
-    const timespec times[2] = {{0, UTIME_OMIT},
-                               {archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)}};
+    const timespec times[2]
+            = {{0, UTIME_OMIT}, {archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)}};
     utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW);
 }
 
@@ -198,8 +201,8 @@ bool PartArchive::formatFor(const QString &fileName, Format *format)
 PartArchive::Unpacked PartArchive::unpack(const QString &archivePath, const QString &folder)
 {
     // Opened without blocking so that a FIFO chosen by mistake cannot hang the import.
-    const FileHandle handle{::open(QFile::encodeName(archivePath).constData(),
-                                   O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    const FileHandle handle{
+            ::open(QFile::encodeName(archivePath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     const int fd = handle.fd;
     if (fd < 0) {
         ComponentError::raise(ComponentError::ArchiveFailed,
@@ -207,7 +210,9 @@ PartArchive::Unpacked PartArchive::unpack(const QString &archivePath, const QStr
                               QStringLiteral("%1 cannot be opened: %2")
                                       .arg(archivePath, QString::fromLocal8Bit(strerror(errno))));
     }
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ComponentError::raise(ComponentError::ArchiveFailed,
                               ReadSource,
@@ -306,7 +311,9 @@ void PartArchive::write(const QString &archivePath,
 
     const QDir base(root);
     const auto add = [&](const QString &absolute) {
-        struct stat st{};
+        struct stat st
+        {
+        };
         const QByteArray native = QFile::encodeName(absolute);
         const QString relative = base.relativeFilePath(absolute);
         if (lstat(native.constData(), &st) != 0) {
@@ -315,16 +322,15 @@ void PartArchive::write(const QString &archivePath,
             return;
         }
         if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-            skipped->append(QStringLiteral("%1 (%2)").arg(relative,
-                                                          S_ISLNK(st.st_mode)
-                                                                  ? QStringLiteral("link")
-                                                                  : QStringLiteral("special file")));
+            skipped->append(QStringLiteral("%1 (%2)").arg(
+                    relative,
+                    S_ISLNK(st.st_mode) ? QStringLiteral("link") : QStringLiteral("special file")));
             return;
         }
         std::unique_ptr<archive_entry, decltype(&archive_entry_free)> entry(archive_entry_new(),
                                                                             archive_entry_free);
-        const QByteArray name = (relative + (S_ISDIR(st.st_mode) ? QStringLiteral("/") : QString()))
-                                        .toUtf8();
+        const QByteArray name
+                = (relative + (S_ISDIR(st.st_mode) ? QStringLiteral("/") : QString())).toUtf8();
         archive_entry_set_pathname_utf8(entry.get(), name.constData());
         archive_entry_set_filetype(entry.get(), S_ISDIR(st.st_mode) ? AE_IFDIR : AE_IFREG);
         archive_entry_set_perm(entry.get(), S_ISDIR(st.st_mode) ? 0755 : 0644);

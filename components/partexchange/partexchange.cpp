@@ -28,9 +28,8 @@ constexpr int MaxReportLines = 40;
 
 [[noreturn]] void cancelled(const QString &source)
 {
-    ComponentError::raise(ComponentError::Cancelled,
-                          source,
-                          QStringLiteral("The operator cancelled."));
+    ComponentError::raise(
+            ComponentError::Cancelled, source, QStringLiteral("The operator cancelled."));
 }
 
 QString trimFolder(QString folder)
@@ -92,9 +91,8 @@ void collectParts(const QString &root,
 {
     const QDir folder(relative.isEmpty() ? root : QDir(root).filePath(relative));
     // Links are not followed: a part is exported from where it lies, and a loop cannot trap us.
-    const QStringList subfolders = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot
-                                                            | QDir::NoSymLinks,
-                                                    QDir::Name | QDir::IgnoreCase);
+    const QStringList subfolders = folder.entryList(
+            QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
     for (const QString &sub : subfolders) {
         const QString path = relative.isEmpty() ? sub : relative + u'/' + sub;
         PartProgram part;
@@ -123,9 +121,8 @@ void PartExchange::Import(qint32 lLanguage, const QString &sRepositoryRoot)
     HostStore::follow();
     const QString root = trimFolder(sRepositoryRoot);
     if (root.isEmpty() || !QFileInfo(root).isDir()) {
-        ComponentError::raise(ComponentError::Refused,
-                              ImportSource,
-                              text(NoRepository, lLanguage).arg(root));
+        ComponentError::raise(
+                ComponentError::Refused, ImportSource, text(NoRepository, lLanguage).arg(root));
     }
 
     QScopedPointer<QFileDialog> dialog(
@@ -167,12 +164,10 @@ void PartExchange::Import(qint32 lLanguage, const QString &sRepositoryRoot)
             notImported << QStringLiteral("%1: %2").arg(part.name, part.refusal);
     }
     if (!anyImportable) {
-        QString why = unpacked.entries == 0
-                              ? QStringLiteral("%1 is empty.").arg(archive)
-                              : parts.isEmpty()
-                                        ? QStringLiteral("%1 holds no part program (a folder "
-                                                         "with a partinfo.ini that names a "
-                                                         "part).")
+        QString why = unpacked.entries == 0 ? QStringLiteral("%1 is empty.").arg(archive)
+                      : parts.isEmpty()     ? QStringLiteral("%1 holds no part program (a folder "
+                                                             "with a partinfo.ini that names a "
+                                                             "part).")
                                                   .arg(archive)
                                         : QStringLiteral("No part program of %1 can be "
                                                          "imported.")
@@ -188,14 +183,13 @@ void PartExchange::Import(qint32 lLanguage, const QString &sRepositoryRoot)
     for (PartImport::Candidate &part : parts) {
         if (!part.refusal.isEmpty() || !part.replaces)
             continue;
-        const int answer = showMessage(QMessageBox::Question,
-                                       text(ImportTitle, lLanguage),
-                                       text(ReplaceQuestion, lLanguage)
-                                               .arg(part.name,
-                                                    QFileInfo(part.destination).path()),
-                                       QString(),
-                                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                       QMessageBox::No);
+        const int answer = showMessage(
+                QMessageBox::Question,
+                text(ImportTitle, lLanguage),
+                text(ReplaceQuestion, lLanguage).arg(part.name, QFileInfo(part.destination).path()),
+                QString(),
+                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                QMessageBox::No);
         if (answer == QMessageBox::Cancel)
             cancelled(ImportSource);
         if (answer != QMessageBox::Yes) {
@@ -217,16 +211,15 @@ void PartExchange::Import(qint32 lLanguage, const QString &sRepositoryRoot)
             notImported << QStringLiteral("%1: %2").arg(part.name, why);
     }
 
-    const QString summary = imported.isEmpty()
-                                    ? text(NothingImported, lLanguage).arg(archive)
-                                    : text(ImportedSummary, lLanguage)
-                                              .arg(imported.size())
-                                              .arg(archive);
-    const QString details = (section(QString(), imported)
-                             + section(text(NotReplaced, lLanguage), notReplaced)
-                             + section(text(NotImported, lLanguage), notImported)
-                             + section(text(RefusedEntries, lLanguage), refusedEntries))
-                                    .trimmed();
+    const QString summary
+            = imported.isEmpty()
+                      ? text(NothingImported, lLanguage).arg(archive)
+                      : text(ImportedSummary, lLanguage).arg(imported.size()).arg(archive);
+    const QString details
+            = (section(QString(), imported) + section(text(NotReplaced, lLanguage), notReplaced)
+               + section(text(NotImported, lLanguage), notImported)
+               + section(text(RefusedEntries, lLanguage), refusedEntries))
+                      .trimmed();
     m_report = (summary + u'\n' + details).trimmed();
     const bool clean = notImported.isEmpty() && refusedEntries.isEmpty();
     showMessage(clean ? QMessageBox::Information : QMessageBox::Warning,
@@ -245,16 +238,14 @@ void PartExchange::Export(qint32 lLanguage)
         root = trimFolder(reg.GetString(QStringLiteral("RepositoryRoot")));
     }
     if (root.isEmpty() || !QFileInfo(root).isDir()) {
-        ComponentError::raise(ComponentError::Refused,
-                              ExportSource,
-                              text(NoRepository, lLanguage).arg(root));
+        ComponentError::raise(
+                ComponentError::Refused, ExportSource, text(NoRepository, lLanguage).arg(root));
     }
     QList<ExportDialog::Part> parts;
     collectParts(root, QString(), 0, &parts);
     if (parts.isEmpty()) {
-        ComponentError::raise(ComponentError::Refused,
-                              ExportSource,
-                              text(NoParts, lLanguage).arg(root));
+        ComponentError::raise(
+                ComponentError::Refused, ExportSource, text(NoParts, lLanguage).arg(root));
     }
 
     QStringList chosen;
@@ -273,9 +264,9 @@ void PartExchange::Export(qint32 lLanguage)
     dialog->setFileMode(QFileDialog::AnyFile);
     const QString zip = text(ZipFilter, lLanguage);
     dialog->setNameFilters({zip, text(TarGzFilter, lLanguage)});
-    dialog->selectFile(chosen.size() == 1 ? QFileInfo(chosen.constFirst()).fileName()
-                                                    + QLatin1String(".zip")
-                                          : QStringLiteral("Part programs.zip"));
+    dialog->selectFile(chosen.size() == 1
+                               ? QFileInfo(chosen.constFirst()).fileName() + QLatin1String(".zip")
+                               : QStringLiteral("Part programs.zip"));
     placeFileDialog(dialog.data());
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         cancelled(ExportSource);
@@ -288,13 +279,13 @@ void PartExchange::Export(qint32 lLanguage)
         file += zipChosen ? QLatin1String(".zip") : QLatin1String(".tar.gz");
         // The dialog asked about the name as typed, not about this one.
         if (QFileInfo::exists(file)
-            && showMessage(QMessageBox::Question,
-                           text(ExportTitle, lLanguage),
-                           QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
-                                   .arg(file),
-                           QString(),
-                           QMessageBox::Yes | QMessageBox::No,
-                           QMessageBox::No)
+            && showMessage(
+                       QMessageBox::Question,
+                       text(ExportTitle, lLanguage),
+                       QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(file),
+                       QString(),
+                       QMessageBox::Yes | QMessageBox::No,
+                       QMessageBox::No)
                        != QMessageBox::Yes) {
             cancelled(ExportSource);
         }
@@ -304,9 +295,9 @@ void PartExchange::Export(qint32 lLanguage)
     QStringList skipped;
     PartArchive::write(file, format, root, chosen, &skipped);
     const QString summary = text(ExportedSummary, lLanguage).arg(chosen.size()).arg(file);
-    const QString details = (section(QString(), chosen)
-                             + section(text(SkippedFiles, lLanguage), skipped))
-                                    .trimmed();
+    const QString details
+            = (section(QString(), chosen) + section(text(SkippedFiles, lLanguage), skipped))
+                      .trimmed();
     m_report = (summary + u'\n' + details).trimmed();
     showMessage(skipped.isEmpty() ? QMessageBox::Information : QMessageBox::Warning,
                 text(ExportTitle, lLanguage),

@@ -34,7 +34,10 @@ bool isPartFolder(const QString &folder, QString *name)
     return true;
 }
 
-void collect(const QString &root, const QString &relative, int depth, QList<PartImport::Candidate> *found)
+void collect(const QString &root,
+             const QString &relative,
+             int depth,
+             QList<PartImport::Candidate> *found)
 {
     const QString folder = relative.isEmpty() ? root : QDir(root).filePath(relative);
     QString name;
@@ -44,9 +47,8 @@ void collect(const QString &root, const QString &relative, int depth, QList<Part
     }
     if (depth >= MaxDepth)
         return;
-    const QStringList subfolders = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot
-                                                                  | QDir::Hidden | QDir::NoSymLinks,
-                                                          QDir::Name);
+    const QStringList subfolders = QDir(folder).entryList(
+            QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
     for (const QString &sub : subfolders)
         collect(root, relative.isEmpty() ? sub : relative + u'/' + sub, depth + 1, found);
 }
@@ -73,7 +75,9 @@ QString wayRefusal(const QString &repository, const QString &destination)
     QString path = repository;
     for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
         path += u'/' + parts[i];
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (lstat(QFile::encodeName(path).constData(), &st) != 0)
             return {}; // made when the part is installed
         if (S_ISLNK(st.st_mode))
@@ -98,7 +102,8 @@ QList<PartImport::Candidate> PartImport::find(const QString &unpackedRoot,
             // The archive is the part's folder itself: it is named after the part.
             part.refusal = PartNames::refusal(part.name);
             if (!part.refusal.isEmpty())
-                part.refusal = QStringLiteral("Its name cannot be a folder name: %1").arg(part.refusal);
+                part.refusal
+                        = QStringLiteral("Its name cannot be a folder name: %1").arg(part.refusal);
             part.destination = QDir(repository).filePath(part.name);
         } else {
             part.destination = QDir(repository).filePath(part.relative);
@@ -118,7 +123,9 @@ QList<PartImport::Candidate> PartImport::find(const QString &unpackedRoot,
         part.refusal = wayRefusal(repository, part.destination);
         if (!part.refusal.isEmpty())
             continue;
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (lstat(QFile::encodeName(part.destination).constData(), &st) == 0) {
             QString existing;
             if (S_ISDIR(st.st_mode) && isPartFolder(part.destination, &existing))
@@ -152,12 +159,14 @@ QString PartImport::install(const Candidate &part, const QString &stash)
         return {};
     }
     if (errno == ENOENT)
-        return QStringLiteral("%1 was removed meanwhile; it is not replaced.").arg(part.destination);
+        return QStringLiteral("%1 was removed meanwhile; it is not replaced.")
+                .arg(part.destination);
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return QStringLiteral("%1 cannot be replaced: %2.").arg(part.destination, errnoText());
     // A file system without an atomic swap: the old part moves aside first, and comes back
     // when the new one cannot take its place.
-    const QString aside = QDir(stash).filePath(QStringLiteral("replaced-%1").arg(qHash(part.destination), 0, 16));
+    const QString aside = QDir(stash).filePath(
+            QStringLiteral("replaced-%1").arg(qHash(part.destination), 0, 16));
     if (renameFlags(part.destination, aside, RENAME_NOREPLACE) != 0)
         return QStringLiteral("%1 cannot be replaced: %2.").arg(part.destination, errnoText());
     if (renameFlags(part.unpacked, part.destination, RENAME_NOREPLACE) != 0) {

@@ -16,11 +16,11 @@ namespace PartImport {
 
 struct Candidate
 {
-    QString relative;    // the part's folder in the archive ("" for the archive's top)
-    QString name;        // the part's name from its partinfo.ini
-    QString unpacked;    // where it lies unpacked
-    QString destination; // its folder in the repository
-    QString refusal;     // why it cannot be imported; "" when it can
+    QString relative;      // the part's folder in the archive ("" for the archive's top)
+    QString name;          // the part's name from its partinfo.ini
+    QString unpacked;      // where it lies unpacked
+    QString destination;   // its folder in the repository
+    QString refusal;       // why it cannot be imported; "" when it can
     bool replaces = false; // a part program folder is already there
 };
 

@@ -24,6 +24,11 @@
 
 namespace {
 
+// A part's information is a few lines; more is shown cut rather than filling many pages.
+constexpr qsizetype MaxFacts = 100;
+// The INI reader of the suite reads values up to this length.
+constexpr qsizetype MaxFactLength = 4096;
+
 QString source(const char *routine)
 {
     return QStringLiteral("PartProjectManager.") + QLatin1String(routine);
@@ -32,7 +37,9 @@ QString source(const char *routine)
 // Whether the path exists, without following a link at its end.
 bool exists(const QString &path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
@@ -51,10 +58,10 @@ PartProgram partIn(const char *routine, const QString &folder)
     PartProgram part;
     QString why;
     if (!part.load(QDir(folder).filePath(QStringLiteral("partinfo.ini")), &why)) {
-        ComponentError::raise(ComponentError::Refused,
-                              source(routine),
-                              QStringLiteral("%1 is not a part program folder: %2")
-                                      .arg(folder, why));
+        ComponentError::raise(
+                ComponentError::Refused,
+                source(routine),
+                QStringLiteral("%1 is not a part program folder: %2").arg(folder, why));
     }
     return part;
 }
@@ -65,9 +72,10 @@ QString moveAside(const QString &folder)
 {
     const QString parent = QFileInfo(folder).absolutePath();
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString aside = QStringLiteral("%1/.zelk-deleting-%2")
-                                      .arg(parent)
-                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const QString aside
+                = QStringLiteral("%1/.zelk-deleting-%2")
+                          .arg(parent)
+                          .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         if (renameat2(AT_FDCWD,
                       QFile::encodeName(folder).constData(),
                       AT_FDCWD,
@@ -144,10 +152,10 @@ void PartProjectManager::DeleteProject(qint32 lWindow)
     // Checked again here: the folder may have changed since it was opened.
     partIn("DeleteProject", folder);
     if (QDir(folder).isRoot()) {
-        ComponentError::raise(ComponentError::Refused,
-                              source("DeleteProject"),
-                              QStringLiteral("%1 is a root folder; nothing was deleted.")
-                                      .arg(folder));
+        ComponentError::raise(
+                ComponentError::Refused,
+                source("DeleteProject"),
+                QStringLiteral("%1 is a root folder; nothing was deleted.").arg(folder));
     }
     const QString aside = moveAside(folder);
     m_current.clear();
@@ -182,24 +190,30 @@ void PartProjectManager::PrintTamProject(const QString &sFolder,
     document.addHeading(QStringLiteral("Part program %1").arg(name));
     document.addFact(QStringLiteral("Folder"), folder);
     const auto facts = PrintSource::section(info, QStringLiteral("Part"));
-    for (const auto &[key, value] : facts)
-        document.addFact(key, value);
+    for (qsizetype i = 0; i < facts.size() && i < MaxFacts; ++i)
+        document.addFact(facts[i].first, facts[i].second.left(MaxFactLength));
+    if (facts.size() > MaxFacts) {
+        document.addNote(QStringLiteral("%1 more entries of partinfo.ini are not printed.")
+                                 .arg(facts.size() - MaxFacts));
+    }
     if (!info.note.isEmpty())
         document.addNote(info.note);
     else if (facts.isEmpty())
         document.addNote(QStringLiteral("partinfo.ini holds no part information."));
 
     const QString project = QDir(folder).filePath(name + QLatin1String(".vbp"));
-    const QString sourceFile = known ? part.sourceFile()
-                                     : QDir(folder).filePath(name + QLatin1String(".pgm"));
+    const QString sourceFile
+            = known ? part.sourceFile() : QDir(folder).filePath(name + QLatin1String(".pgm"));
     bool listed = false;
     for (const QString &path : {project, sourceFile}) {
         if (!QFileInfo::exists(path))
             continue;
-        PrintSource::addListing(&document,
-                                path == project ? QStringLiteral("Project %1").arg(QFileInfo(path).fileName())
-                                                : QStringLiteral("Source listing %1").arg(QFileInfo(path).fileName()),
-                                path);
+        PrintSource::addListing(
+                &document,
+                path == project
+                        ? QStringLiteral("Project %1").arg(QFileInfo(path).fileName())
+                        : QStringLiteral("Source listing %1").arg(QFileInfo(path).fileName()),
+                path);
         listed = true;
     }
     if (!listed) {

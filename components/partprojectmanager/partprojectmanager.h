@@ -18,9 +18,8 @@ public:
     Q_INVOKABLE void DeleteProject(qint32 lWindow);
     // Prints the part's information and its project and source listings. bDefaultPrinter
     // prints on the system's default printer without asking; otherwise the print dialog asks.
-    Q_INVOKABLE void PrintTamProject(const QString &sFolder,
-                                     const QString &sName,
-                                     bool bDefaultPrinter);
+    Q_INVOKABLE void
+    PrintTamProject(const QString &sFolder, const QString &sName, bool bDefaultPrinter);
 
     QString refusalReason() const { return m_refusal; }
     QString currentProject() const { return m_current; }

@@ -144,15 +144,14 @@ int PrintDocument::print(QPrinter *printer) const
         case Kind::Heading:
             if (!lines.isEmpty())
                 lines.append({Line::Body, {}, {}, gap, false});
-            for (const QString &text : wrap(block.texts.value(0), fonts.heading, body.width(), printer))
+            for (const QString &text :
+                 wrap(block.texts.value(0), fonts.heading, body.width(), printer))
                 lines.append({Line::Heading, {text}, {0}, lineHeight(fonts.heading), true});
             lines.append({Line::Rule, {}, {}, gap, true});
             break;
         case Kind::Fact: {
-            const QStringList values = wrap(block.texts.value(1),
-                                            fonts.body,
-                                            body.width() - factWidth,
-                                            printer);
+            const QStringList values
+                    = wrap(block.texts.value(1), fonts.body, body.width() - factWidth, printer);
             for (int i = 0; i < values.size(); ++i) {
                 lines.append({Line::Fact,
                               {i == 0 ? block.texts.value(0) : QString(), values[i]},
@@ -163,7 +162,8 @@ int PrintDocument::print(QPrinter *printer) const
             break;
         }
         case Kind::Note:
-            for (const QString &text : wrap(block.texts.value(0), fonts.note, body.width(), printer))
+            for (const QString &text :
+                 wrap(block.texts.value(0), fonts.note, body.width(), printer))
                 lines.append({Line::Note, {text}, {0}, lineHeight(fonts.note), false});
             break;
         case Kind::Listing:
@@ -178,9 +178,8 @@ int PrintDocument::print(QPrinter *printer) const
             const QFontMetricsF metrics(font, printer);
             QStringList cells;
             for (int c = 0; c < columnLefts.size(); ++c) {
-                cells << metrics.elidedText(block.texts.value(c).simplified(),
-                                            Qt::ElideRight,
-                                            columnWidths[c] - gap);
+                cells << metrics.elidedText(
+                        block.texts.value(c).simplified(), Qt::ElideRight, columnWidths[c] - gap);
             }
             lines.append({block.kind == Kind::TableHeader ? Line::Bold : Line::Body,
                           cells,
@@ -224,9 +223,10 @@ int PrintDocument::print(QPrinter *printer) const
         painter.setFont(fonts.title);
         const QFontMetricsF titleMetrics(fonts.title, printer);
         const qreal dateWidth = titleMetrics.horizontalAdvance(date) + gap;
-        painter.drawText(header.adjusted(0, 0, -dateWidth, 0),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         titleMetrics.elidedText(m_title, Qt::ElideRight, header.width() - dateWidth));
+        painter.drawText(
+                header.adjusted(0, 0, -dateWidth, 0),
+                Qt::AlignLeft | Qt::AlignVCenter,
+                titleMetrics.elidedText(m_title, Qt::ElideRight, header.width() - dateWidth));
         painter.drawText(header, Qt::AlignRight | Qt::AlignVCenter, date);
         painter.drawLine(QPointF(0, header.bottom() + gap / 2),
                          QPointF(area.width(), header.bottom() + gap / 2));
@@ -234,11 +234,21 @@ int PrintDocument::print(QPrinter *printer) const
         qreal y = body.top();
         for (const Line &line : pages[n]) {
             switch (line.style) {
-            case Line::Heading: painter.setFont(fonts.heading); break;
-            case Line::Bold: painter.setFont(fonts.bold); break;
-            case Line::Note: painter.setFont(fonts.note); break;
-            case Line::Listing: painter.setFont(fonts.listing); break;
-            default: painter.setFont(fonts.body); break;
+            case Line::Heading:
+                painter.setFont(fonts.heading);
+                break;
+            case Line::Bold:
+                painter.setFont(fonts.bold);
+                break;
+            case Line::Note:
+                painter.setFont(fonts.note);
+                break;
+            case Line::Listing:
+                painter.setFont(fonts.listing);
+                break;
+            default:
+                painter.setFont(fonts.body);
+                break;
             }
             if (line.style == Line::Rule) {
                 painter.drawLine(QPointF(0, y + line.height / 2),
@@ -258,7 +268,9 @@ int PrintDocument::print(QPrinter *printer) const
         }
 
         painter.setFont(fonts.body);
-        painter.drawText(QRectF(0, area.height() - lineHeight(fonts.body), area.width(),
+        painter.drawText(QRectF(0,
+                                area.height() - lineHeight(fonts.body),
+                                area.width(),
                                 lineHeight(fonts.body)),
                          Qt::AlignHCenter | Qt::AlignVCenter,
                          QStringLiteral("Page %1 of %2").arg(n + 1).arg(pages.size()));

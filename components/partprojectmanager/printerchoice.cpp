@@ -18,8 +18,7 @@ void PrinterChoice::choose(QPrinter *printer, const QString &sTitle, const QStri
     scale.apply(&dialog);
     scale.placeModal(&dialog, QSize(760, 600));
     if (dialog.exec() != QDialog::Accepted) {
-        ComponentError::raise(ComponentError::Cancelled,
-                              sSource,
-                              QStringLiteral("Printing was cancelled."));
+        ComponentError::raise(
+                ComponentError::Cancelled, sSource, QStringLiteral("Printing was cancelled."));
     }
 }

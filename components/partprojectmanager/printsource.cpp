@@ -27,8 +27,8 @@ PrintSource::Text PrintSource::read(const QString &path)
     const qint64 size = file.size();
     const QByteArray data = file.read(MaxBytes);
     if (data.contains('\0')) {
-        text.note = QStringLiteral("%1 is not a text file; its contents are not printed.")
-                            .arg(name);
+        text.note
+                = QStringLiteral("%1 is not a text file; its contents are not printed.").arg(name);
         return text;
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -53,8 +53,7 @@ PrintSource::Text PrintSource::read(const QString &path)
                          .arg(MaxBytes);
     }
     if (text.lines.size() > MaxLines) {
-        notes << QStringLiteral("%1 more lines are not printed.")
-                         .arg(text.lines.size() - MaxLines);
+        notes << QStringLiteral("%1 more lines are not printed.").arg(text.lines.size() - MaxLines);
         text.lines.resize(MaxLines);
     }
     text.note = notes.join(u' ');

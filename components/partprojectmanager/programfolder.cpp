@@ -51,11 +51,9 @@ void ProgramFolder::PrintListOfPpg(const QString &sHeading, const QString &sFold
                               part.revision(),
                               part.description()});
     }
-    document.addNote(parts.isEmpty()
-                             ? QStringLiteral("There are no part programs in this folder.")
-                             : parts.size() == 1
-                                     ? QStringLiteral("1 part program.")
-                                     : QStringLiteral("%1 part programs.").arg(parts.size()));
+    document.addNote(parts.isEmpty() ? QStringLiteral("There are no part programs in this folder.")
+                     : parts.size() == 1 ? QStringLiteral("1 part program.")
+                                         : QStringLiteral("%1 part programs.").arg(parts.size()));
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QFileInfo(folder).fileName());
