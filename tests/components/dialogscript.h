@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -43,7 +44,11 @@ public:
         return [path](QWidget *w) {
             auto *dialog = qobject_cast<QFileDialog *>(w);
             QVERIFY2(dialog, qPrintable(w->objectName()));
-            dialog->selectFile(path);
+            // As an operator does: the folder, then the name typed into the name box.
+            dialog->setDirectory(QFileInfo(path).path());
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(QFileInfo(path).fileName());
             QMetaObject::invokeMethod(dialog, "accept");
         };
     }
