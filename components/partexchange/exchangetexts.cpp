@@ -8,11 +8,10 @@ namespace {
 constexpr qint32 German = 1031;
 
 // Indexed by ExchangeTexts::Id: English, German.
-const std::array<std::pair<const char *, const char *>, ExchangeTexts::SeeDetails + 1> Table{{
+const std::array<std::pair<const char *, const char *>, ExchangeTexts::ReplaceFile + 1> Table{{
         {"Import part programs", "Teileprogramme importieren"},
         {"Export part programs", "Teileprogramme exportieren"},
-        {"Part program archives (*.zip *.tar.gz *.tgz)",
-         "Teileprogramm-Archive (*.zip *.tar.gz *.tgz)"},
+        {"Archives (*.zip *.tar.gz *.tgz)", "Archive (*.zip *.tar.gz *.tgz)"},
         {"Zip archive (*.zip)", "Zip-Archiv (*.zip)"},
         {"Compressed tar archive (*.tar.gz)", "Komprimiertes tar-Archiv (*.tar.gz)"},
         {"All files (*)", "Alle Dateien (*)"},
@@ -41,6 +40,10 @@ const std::array<std::pair<const char *, const char *>, ExchangeTexts::SeeDetail
         {"Some part programs or entries were left out; the details say which and why.",
          "Einige Teileprogramme oder Einträge wurden ausgelassen; die Details sagen, welche und "
          "warum."},
+        {"Yes", "Ja"},
+        {"No", "Nein"},
+        {"%1 already exists.\nDo you want to replace it?",
+         "%1 gibt es schon.\nSoll die Datei ersetzt werden?"},
 }};
 
 } // namespace

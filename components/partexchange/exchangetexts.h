@@ -31,6 +31,9 @@ enum Id {
     NoRepository,
     NoParts,
     SeeDetails,
+    YesButton,
+    NoButton,
+    ReplaceFile,
 };
 
 QString text(Id id, qint32 lLanguage);

@@ -5,6 +5,7 @@
 #include "windowrole.h"
 
 #include <QBoxLayout>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -34,7 +35,9 @@ ExportDialog::ExportDialog(const QList<Part> &parts, qint32 lLanguage, QWidget *
     lvParts->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     lvParts->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     for (const Part &part : parts) {
-        auto *item = new QTreeWidgetItem(lvParts, {part.name, part.relative});
+        const QString folder = QFileInfo(part.relative).path();
+        auto *item = new QTreeWidgetItem(
+                lvParts, {part.name, folder == QLatin1String(".") ? QStringLiteral("/") : folder});
         item->setData(0, Qt::UserRole, part.relative);
         item->setToolTip(0, part.name);
         item->setToolTip(1, part.relative);
@@ -81,6 +84,12 @@ ExportDialog::ExportDialog(const QList<Part> &parts, qint32 lLanguage, QWidget *
     WindowRole::set(this, QAccessible::Dialog);
     const ScreenScale scale;
     scale.apply(this);
+    // The list is worked with a finger: its text as large as the buttons', its boxes too.
+    QFont listFont = lvParts->font();
+    listFont.setPointSize(scale.buttonFontSize());
+    lvParts->setFont(listFont);
+    lvParts->setStyleSheet(QStringLiteral("QTreeView::indicator { width: %1px; height: %1px; }")
+                                   .arg(scale.rowHeight() / 2));
     scale.place(this, scale.windowSize(QSize(760, 560)));
     updateButtons();
 }

@@ -7,7 +7,7 @@ class QPushButton;
 class QTreeWidget;
 
 // Lets the operator tick the part programs to export. Rows are the parts found in the
-// repository: the part's name and its folder relative to the repository root.
+// repository: the part's name and the folder it lies in, relative to the repository root.
 class ExportDialog : public QDialog
 {
     Q_OBJECT

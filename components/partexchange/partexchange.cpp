@@ -10,12 +10,15 @@
 #include "regentry.h"
 #include "screenscale.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSplitter>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using namespace ExchangeTexts;
 
@@ -52,16 +55,23 @@ QString section(const QString &caption, QStringList lines)
     return caption + u'\n' + lines.join(u'\n') + u'\n';
 }
 
-int showMessage(QMessageBox::Icon icon,
+int showMessage(qint32 language,
+                QMessageBox::Icon icon,
                 const QString &title,
-                const QString &text,
+                const QString &message,
                 const QString &details,
                 QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                 QMessageBox::StandardButton defaultButton = QMessageBox::Ok)
 {
-    QMessageBox box(icon, title, text, buttons, QApplication::activeWindow());
+    QMessageBox box(icon, title, message, buttons, QApplication::activeWindow());
     box.setObjectName(QStringLiteral("ExchangeMessage"));
     box.setDefaultButton(defaultButton);
+    for (const auto &[which, id] : {std::pair{QMessageBox::Yes, YesButton},
+                                    std::pair{QMessageBox::No, NoButton},
+                                    std::pair{QMessageBox::Cancel, CancelButton}}) {
+        if (QAbstractButton *button = box.button(which))
+            button->setText(text(id, language));
+    }
     if (!details.isEmpty())
         box.setDetailedText(details);
     ScreenScale().apply(&box);
@@ -80,8 +90,20 @@ QFileDialog *fileDialog(const QString &title, const QString &folder, QFileDialog
 void placeFileDialog(QFileDialog *dialog)
 {
     const ScreenScale scale;
+    // Qt's dialog draws small tool buttons and icons; they grow to a finger's size here,
+    // before the scaling lets the layouts measure again.
+    const int row = scale.rowHeight();
+    for (QToolButton *button : dialog->findChildren<QToolButton *>()) {
+        button->setFixedSize(row, row);
+        button->setIconSize(QSize(row * 2 / 3, row * 2 / 3));
+    }
+    for (QAbstractItemView *view : dialog->findChildren<QAbstractItemView *>())
+        view->setIconSize(QSize(row / 2, row / 2));
     scale.apply(dialog);
-    scale.placeModal(dialog, QSize(900, 640));
+    scale.placeModal(dialog, QSize(760, 560));
+    // The places beside the files get room for their names.
+    if (auto *splitter = dialog->findChild<QSplitter *>())
+        splitter->setSizes({dialog->width() / 4, dialog->width() * 3 / 4});
 }
 
 void collectParts(const QString &root,
@@ -184,6 +206,7 @@ void PartExchange::Import(qint32 lLanguage, const QString &sRepositoryRoot)
         if (!part.refusal.isEmpty() || !part.replaces)
             continue;
         const int answer = showMessage(
+                lLanguage,
                 QMessageBox::Question,
                 text(ImportTitle, lLanguage),
                 text(ReplaceQuestion, lLanguage).arg(part.name, QFileInfo(part.destination).path()),
@@ -222,7 +245,8 @@ void PartExchange::Import(qint32 lLanguage, const QString &sRepositoryRoot)
                       .trimmed();
     m_report = (summary + u'\n' + details).trimmed();
     const bool clean = notImported.isEmpty() && refusedEntries.isEmpty();
-    showMessage(clean ? QMessageBox::Information : QMessageBox::Warning,
+    showMessage(lLanguage,
+                clean ? QMessageBox::Information : QMessageBox::Warning,
                 text(ImportTitle, lLanguage),
                 clean ? summary : summary + u'\n' + text(SeeDetails, lLanguage),
                 details);
@@ -279,13 +303,13 @@ void PartExchange::Export(qint32 lLanguage)
         file += zipChosen ? QLatin1String(".zip") : QLatin1String(".tar.gz");
         // The dialog asked about the name as typed, not about this one.
         if (QFileInfo::exists(file)
-            && showMessage(
-                       QMessageBox::Question,
-                       text(ExportTitle, lLanguage),
-                       QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(file),
-                       QString(),
-                       QMessageBox::Yes | QMessageBox::No,
-                       QMessageBox::No)
+            && showMessage(lLanguage,
+                           QMessageBox::Question,
+                           text(ExportTitle, lLanguage),
+                           text(ReplaceFile, lLanguage).arg(file),
+                           QString(),
+                           QMessageBox::Yes | QMessageBox::No,
+                           QMessageBox::No)
                        != QMessageBox::Yes) {
             cancelled(ExportSource);
         }
@@ -299,7 +323,8 @@ void PartExchange::Export(qint32 lLanguage)
             = (section(QString(), chosen) + section(text(SkippedFiles, lLanguage), skipped))
                       .trimmed();
     m_report = (summary + u'\n' + details).trimmed();
-    showMessage(skipped.isEmpty() ? QMessageBox::Information : QMessageBox::Warning,
+    showMessage(lLanguage,
+                skipped.isEmpty() ? QMessageBox::Information : QMessageBox::Warning,
                 text(ExportTitle, lLanguage),
                 summary,
                 details);

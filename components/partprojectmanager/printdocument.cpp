@@ -44,7 +44,11 @@ QStringList wrap(const QString &text, const QFont &font, qreal width, QPaintDevi
     QStringList lines;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+        // Leading blanks stay: they are a listing's indentation.
+        QString part = text.mid(line.textStart(), line.textLength());
+        while (!part.isEmpty() && part.back().isSpace())
+            part.chop(1);
+        lines << part;
     }
     layout.endLayout();
     return lines;

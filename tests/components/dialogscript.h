@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -17,7 +17,8 @@
 
 // Answers the modal windows that a call opens, one step each in the order they appear, as an
 // operator would once each is shown and active. A window no step is left for is rejected and
-// counted as unexpected, so a failing call cannot hang the test.
+// counted as unexpected, so a failing call cannot hang the test. Only one script may be alive at
+// a time: end one (leave its scope) before the next call that opens windows.
 class DialogScript
 {
 public:
@@ -44,11 +45,11 @@ public:
         return [path](QWidget *w) {
             auto *dialog = qobject_cast<QFileDialog *>(w);
             QVERIFY2(dialog, qPrintable(w->objectName()));
-            // As an operator does: the folder, then the name typed into the name box.
-            dialog->setDirectory(QFileInfo(path).path());
+            // As an operator does: the whole path typed into the name box. (Changing the folder
+            // first would race with the dialog's loading of the folder.)
             auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             QVERIFY(name);
-            name->setText(QFileInfo(path).fileName());
+            name->setText(path);
             QMetaObject::invokeMethod(dialog, "accept");
         };
     }

@@ -31,8 +31,8 @@ public:
         QByteArray path;
         QByteArray data;
         int type = AE_IFREG;
-        QByteArray link;       // a symbolic link's target, or a hard link's
-        qint64 size = -1;      // declared size; -1: the data's
+        QByteArray link;  // a symbolic link's target, or a hard link's
+        qint64 size = -1; // declared size; -1: the data's
     };
 
 private slots:
@@ -52,7 +52,9 @@ private:
     static void writeArchive(const QString &path, const QList<Entry> &entries, bool zip = false);
     // Every file and folder below root with its contents ("" for a folder).
     static QMap<QString, QByteArray> tree(const QString &root);
-    void import(const QString &archive, const QList<DialogScript::Step> &after, int *error,
+    void import(const QString &archive,
+                const QList<DialogScript::Step> &after,
+                int *error,
                 QString *text);
 
     std::unique_ptr<ComponentFixture> m_fixture;
@@ -124,9 +126,10 @@ void tst_PartExchange::writeArchive(const QString &path, const QList<Entry> &ent
             archive_entry_set_hardlink(entry, e.link.constData());
         if (e.type == AE_IFCHR)
             archive_entry_set_rdev(entry, makedev(1, 3));
-        archive_entry_set_size(entry, e.type == AE_IFREG && e.link.isEmpty()
-                                              ? (e.size >= 0 ? e.size : e.data.size())
-                                              : 0);
+        archive_entry_set_size(entry,
+                               e.type == AE_IFREG && e.link.isEmpty()
+                                       ? (e.size >= 0 ? e.size : e.data.size())
+                                       : 0);
         QVERIFY(archive_write_header(a, entry) == ARCHIVE_OK);
         if (!e.data.isEmpty())
             archive_write_data(a, e.data.constData(), size_t(e.data.size()));
@@ -195,25 +198,30 @@ void tst_PartExchange::roundTrip()
     info.close();
 
     const QString file = m_fixture->path(archive);
-    DialogScript exportScript({[](QWidget *w) {
-                                   w->findChild<QPushButton *>(QStringLiteral("cmdSelectAll"))->click();
-                                   w->findChild<QPushButton *>(QStringLiteral("cmdExport"))->click();
-                               },
-                               [file](QWidget *w) {
-                                   // Without an ending, the filter chosen decides: tar.gz here.
-                                   auto *dialog = qobject_cast<QFileDialog *>(w);
-                                   if (!file.contains(u'.'))
-                                       dialog->selectNameFilter(dialog->nameFilters().value(1));
-                                   DialogScript::chooseFile(file)(w);
-                               },
-                               DialogScript::press(QMessageBox::Ok)});
-    QString error;
-    QCOMPARE(errorOf([&] { Automation::CallByName(m_exchange.get(), "Export", {1033}); }, &error),
-             0);
-    QVERIFY2(exportScript.done(), qPrintable(error));
-    QCOMPARE(exportScript.unexpected(), 0);
+    {
+        DialogScript exportScript(
+                {[](QWidget *w) {
+                     w->findChild<QPushButton *>(QStringLiteral("cmdSelectAll"))->click();
+                     w->findChild<QPushButton *>(QStringLiteral("cmdExport"))->click();
+                 },
+                 [file](QWidget *w) {
+                     // Without an ending, the filter chosen decides: tar.gz here.
+                     auto *dialog = qobject_cast<QFileDialog *>(w);
+                     if (!file.contains(u'.'))
+                         dialog->selectNameFilter(dialog->nameFilters().value(1));
+                     DialogScript::chooseFile(file)(w);
+                 },
+                 DialogScript::press(QMessageBox::Ok)});
+        QString error;
+        QCOMPARE(errorOf([&] { Automation::CallByName(m_exchange.get(), "Export", {1033}); },
+                         &error),
+                 0);
+        QVERIFY2(exportScript.done(), qPrintable(error));
+        QCOMPARE(exportScript.unexpected(), 0);
+    } // its script stops here, before the import's begins
     const QString written = file.contains(u'.') ? file : file + QLatin1String(".tar.gz");
-    QVERIFY2(QFileInfo::exists(written), qPrintable(Automation::GetProperty(m_exchange.get(), "LastReport").toString()));
+    QVERIFY2(QFileInfo::exists(written),
+             qPrintable(Automation::GetProperty(m_exchange.get(), "LastReport").toString()));
 
     // Read back into an empty repository: the same part folders with the same files, and
     // nothing of the folders that are not part programs.
@@ -263,7 +271,8 @@ void tst_PartExchange::replacingAsksFirst()
                   {"Training/Ring Gauge 50/Ring Gauge 50.pgm", "PART \"Ring Gauge 50\"\nEND\n"},
                   {"Training/New Part/partinfo.ini", partInfo("New Part")}});
     const QString gauge = m_repository + QLatin1String("/Training/Ring Gauge 50");
-    const QByteArray before = ComponentFixture::readFile(gauge + QLatin1String("/Ring Gauge 50.pgm")).toUtf8();
+    const QByteArray before
+            = ComponentFixture::readFile(gauge + QLatin1String("/Ring Gauge 50.pgm")).toUtf8();
 
     QString question;
     QList<DialogScript::Step> steps{[&](QWidget *w) {
@@ -276,7 +285,8 @@ void tst_PartExchange::replacingAsksFirst()
     QString text;
     import(archive, steps, &number, &text);
     QVERIFY2(question.contains(QLatin1String("Ring Gauge 50")), qPrintable(question));
-    const QByteArray after = ComponentFixture::readFile(gauge + QLatin1String("/Ring Gauge 50.pgm")).toUtf8();
+    const QByteArray after
+            = ComponentFixture::readFile(gauge + QLatin1String("/Ring Gauge 50.pgm")).toUtf8();
     switch (answer) {
     case QMessageBox::Yes:
         QCOMPARE(number, 0);
@@ -298,20 +308,22 @@ void tst_PartExchange::replacingAsksFirst()
         break;
     }
     // Nothing of the import is left behind in the repository.
-    QCOMPARE(QDir(m_repository).entryList({QStringLiteral(".zelk*")}, QDir::AllEntries | QDir::Hidden),
+    QCOMPARE(QDir(m_repository)
+                     .entryList({QStringLiteral(".zelk*")}, QDir::AllEntries | QDir::Hidden),
              QStringList());
 }
 
 void tst_PartExchange::hostileArchives_data()
 {
     QTest::addColumn<QList<Entry>>("entries");
-    QTest::addColumn<QByteArray>("raw"); // "damage" to damage the archive, else its bytes if any
-    QTest::addColumn<bool>("goodImported");  // the good part beside the hostile entries
+    QTest::addColumn<QByteArray>("raw");    // "damage" to damage the archive, else its bytes if any
+    QTest::addColumn<bool>("goodImported"); // the good part beside the hostile entries
     QTest::addColumn<QString>("reason");
     const Entry good{"Good Part/partinfo.ini", partInfo("Good Part")};
     const Entry goodSource{"Good Part/Good Part.pgm", "PART \"Good Part\"\nEND\n"};
     const Entry bad{"Bad Part/partinfo.ini", partInfo("Bad Part")};
-    const QByteArray absolute = QFile::encodeName(QDir::tempPath()) + "/zelk-absolute-entry/abs.txt";
+    const QByteArray absolute
+            = QFile::encodeName(QDir::tempPath()) + "/zelk-absolute-entry/abs.txt";
 
     QTest::newRow("path traversal beside a part")
             << QList<Entry>{{"../escaped.txt", "out"}, good, goodSource} << QByteArray() << true
@@ -319,31 +331,30 @@ void tst_PartExchange::hostileArchives_data()
     QTest::newRow("path traversal inside a part")
             << QList<Entry>{bad, {"Bad Part/../../escaped.txt", "out"}} << QByteArray() << false
             << "\"..\"";
-    QTest::newRow("absolute path") << QList<Entry>{{absolute, "out"}, good} << QByteArray() << true
-                                   << "absolute path";
+    QTest::newRow("absolute path")
+            << QList<Entry>{{absolute, "out"}, good} << QByteArray() << true << "absolute path";
     QTest::newRow("symbolic link") << QList<Entry>{bad,
                                                    {"Bad Part/etc", {}, AE_IFLNK, "/etc"},
                                                    {"Bad Part/etc/escaped.txt", "out"}}
                                    << QByteArray() << false << "symbolic link";
-    QTest::newRow("hard link") << QList<Entry>{bad, {"Bad Part/passwd", {}, AE_IFREG, "/etc/passwd"}}
+    QTest::newRow("hard link") << QList<Entry>{bad,
+                                               {"Bad Part/passwd", {}, AE_IFREG, "/etc/passwd"}}
                                << QByteArray() << false << "hard link";
     QTest::newRow("device file") << QList<Entry>{bad, {"Bad Part/null", {}, AE_IFCHR}}
                                  << QByteArray() << false << "device file";
     QTest::newRow("FIFO") << QList<Entry>{bad, {"Bad Part/pipe", {}, AE_IFIFO}} << QByteArray()
                           << false << "FIFO";
-    QTest::newRow("huge entry") << QList<Entry>{bad,
-                                                {"Bad Part/huge.bin",
-                                                 QByteArray((256 << 20) + 1, '\0')},
-                                                good}
-                                << QByteArray() << true << "larger than";
+    QTest::newRow("huge entry")
+            << QList<Entry>{bad, {"Bad Part/huge.bin", QByteArray((256 << 20) + 1, '\0')}, good}
+            << QByteArray() << true << "larger than";
     QTest::newRow("no part program") << QList<Entry>{{"notes/readme.txt", "text"}} << QByteArray()
                                      << false << "holds no part program";
     QTest::newRow("empty archive") << QList<Entry>{} << QByteArray() << false << "is empty";
     QTest::newRow("empty file") << QList<Entry>{} << QByteArray("empty") << false << "";
-    QTest::newRow("not an archive") << QList<Entry>{} << QByteArray("[Part]\nName=Text\n")
-                                    << false << "cannot be read";
-    QTest::newRow("damaged archive") << QList<Entry>{good, goodSource} << QByteArray("damage")
-                                     << false << "cannot be read";
+    QTest::newRow("not an archive")
+            << QList<Entry>{} << QByteArray("[Part]\nName=Text\n") << false << "cannot be read";
+    QTest::newRow("damaged archive")
+            << QList<Entry>{good, goodSource} << QByteArray("damage") << false << "cannot be read";
 }
 
 void tst_PartExchange::hostileArchives()
