@@ -37,6 +37,7 @@ private slots:
     void printListOfFolder();
     void cancelRaises32755_data();
     void cancelRaises32755();
+    void printPartGoneMeanwhile();
 
 private:
     static int errorOf(const std::function<void()> &call, QString *text = nullptr);
@@ -424,6 +425,24 @@ void tst_PartProjects::cancelRaises32755()
     });
     QCOMPARE(number, 32755);
     QCOMPARE(script.shown(), 1);
+}
+
+void tst_PartProjects::printPartGoneMeanwhile()
+{
+    const QString cover = parts(QStringLiteral("Customers/Alder Pumps/IC45 Cover"));
+    QVERIFY(QDir(cover).removeRecursively());
+    DialogScript script({});
+    QString text;
+    QCOMPARE(errorOf(
+                     [&] {
+                         Automation::CallByName(m_manager.get(),
+                                                "PrintTamProject",
+                                                {cover, QStringLiteral("IC45 Cover"), false});
+                     },
+                     &text),
+             1002);
+    QVERIFY2(text.contains(QLatin1String("no longer exists")), qPrintable(text));
+    QCOMPARE(script.shown(), 0); // no print dialog for a part that is gone
 }
 
 QTEST_MAIN(tst_PartProjects)

@@ -120,7 +120,17 @@ void tst_PartWindows::exportChoiceFits()
         QVERIFY(parts->visualItemRect(parts->topLevelItem(0)).height() >= finger);
         QVERIFY(!parts->horizontalScrollBar()->isVisible());
         QVERIFY(parts->header()->length() <= parts->viewport()->width());
-        parts->topLevelItem(1)->setCheckState(0, Qt::Checked);
+        // A touch anywhere on the row ticks it, and a second one unticks it.
+        QTreeWidgetItem *item = parts->topLevelItem(1);
+        const QPoint folderCell
+                = parts->visualItemRect(item).center() + QPoint(parts->columnWidth(0) / 2, 0);
+        QTest::mouseClick(parts->viewport(), Qt::LeftButton, {}, folderCell);
+        QCOMPARE(item->checkState(0), Qt::Checked);
+        QVERIFY(w->findChild<QPushButton *>(QStringLiteral("cmdExport"))->isEnabled());
+        QTest::mouseClick(parts->viewport(), Qt::LeftButton, {}, folderCell);
+        QCOMPARE(item->checkState(0), Qt::Unchecked);
+        QVERIFY(!w->findChild<QPushButton *>(QStringLiteral("cmdExport"))->isEnabled());
+        QTest::mouseClick(parts->viewport(), Qt::LeftButton, {}, folderCell);
         shoot(w, QStringLiteral("export-choose"));
         DialogScript::reject()(w);
     }});
