@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev
   libsqlite3-dev sqlite3
   libchm-dev fp-utils
+  libarchive-dev poppler-utils
   xvfb xauth imagemagick
 )
 

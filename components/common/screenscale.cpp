@@ -212,6 +212,23 @@ void ScreenScale::place(QWidget *window, const QSize &size) const
     setFrameGeometry(window, rect);
 }
 
+void ScreenScale::placeModal(QWidget *window, const QSize &at1024) const
+{
+    if (QLayout *layout = window->layout())
+        layout->activate();
+    const double stretch = m_factor / 1.6;
+    const QSize wanted(int(std::lround(at1024.width() * stretch)),
+                       int(std::lround(at1024.height() * stretch)));
+    const QMargins frame = frameMargins(window);
+    const QSize outer = wanted.expandedTo(window->minimumSizeHint())
+                                .grownBy(frame)
+                                .boundedTo(m_screen.size());
+    QRect rect(QPoint(), outer);
+    rect.moveCenter(m_screen.center());
+    window->resize(outer.shrunkBy(frame));
+    window->move(rect.topLeft());
+}
+
 void ScreenScale::setFrameGeometry(QWidget *window, const QRect &frame) const
 {
     const QMargins margins = frameMargins(window);

@@ -50,6 +50,10 @@ public:
     void apply(QWidget *window) const;
     // Gives the window the size (no smaller than its layout needs) and centres it in the work area.
     void place(QWidget *window, const QSize &size) const;
+    // A modal dialog over the shell (a file or print dialog): the size designed for a
+    // 1024 x 768 screen, scaled, no smaller than its layout needs, within the screen and centred
+    // on it. Such dialogs need more room than the work area leaves on a small screen.
+    void placeModal(QWidget *window, const QSize &at1024) const;
     // Puts the window with its frame at that place, fitted into the work area.
     void setFrameGeometry(QWidget *window, const QRect &frame) const;
     static QMargins frameMargins(QWidget *window);

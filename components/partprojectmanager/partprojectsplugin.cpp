@@ -1,5 +1,6 @@
 #include "automation.h"
 #include "partprojectmanager.h"
+#include "programfolder.h"
 
 class PartProjectsPlugin : public QObject, public Automation::ComponentFactory
 {
@@ -12,6 +13,8 @@ public:
     {
         if (Automation::IsClassId(sClassId, "{5E1A7C02-3B44-4C1D-9A70-2D0C6B1F8E10}"))
             return new PartProjectManager;
+        if (Automation::IsClassId(sClassId, "{5E1A7C02-3B44-4C1D-9A70-2D0C6B1F8E11}"))
+            return new ProgramFolder;
         return nullptr;
     }
 };
