@@ -14,17 +14,10 @@ FormSelectMachine::FormSelectMachine(QWidget *parent)
     lblPrompt = new QLabel(this);
     lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
     lblPrompt->setWordWrap(true);
-    const auto button = [this](const char *name, qint32 id) {
-        auto *b = new QPushButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        setCaptionId(b, id);
-        return b;
-    };
-    cmdOnline = button("cmdOnline", 42073);
-    cmdOffline = button("cmdOffline", 42075);
-    cmdCancel = button("cmdCancel", 40005);
-    cmdHelp = button("cmdHelp", 40008);
+    cmdOnline = commandButton("cmdOnline", 42073);
+    cmdOffline = commandButton("cmdOffline", 42075);
+    cmdCancel = commandButton("cmdCancel", 40005);
+    cmdHelp = commandButton("cmdHelp", 40008);
     setCaptionId(this, 42210);
     setHelpContextId(IDH_SELECT_MACHINE);
     connect(cmdOnline, &QPushButton::clicked, this, [this] { choose(StoreKeys::onlineMachine); });

@@ -23,14 +23,8 @@ CheckChoiceDialog::CheckChoiceDialog(QWidget *parent)
     lblQuestion->setObjectName(QStringLiteral("lblQuestion"));
     lblQuestion->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblQuestion->setWordWrap(true);
-    const auto button = [this](const char *name, qint32 id) {
-        auto *b = new QPushButton(this);
-        b->setObjectName(QLatin1String(name));
-        setCaptionId(b, id);
-        return b;
-    };
-    cmdOK = button("cmdOK", 40004);
-    cmdCancel = button("cmdCancel", 40005);
+    cmdOK = commandButton("cmdOK", 40004);
+    cmdCancel = commandButton("cmdCancel", 40005);
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &CheckChoiceDialog::confirm);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);

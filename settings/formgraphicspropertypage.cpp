@@ -79,15 +79,9 @@ FormGraphicsPropertyPage::FormGraphicsPropertyPage(TeacherManager &teacher, QWid
     OptionMetric->setStyle(m_indicatorStyle);
     OptionInch->setStyle(m_indicatorStyle);
 
-    const auto button = [this](const char *name, qint32 id) {
-        auto *b = new QPushButton(this);
-        b->setObjectName(QLatin1String(name));
-        setCaptionId(b, id);
-        return b;
-    };
-    IDOK = button("IDOK", 40004);
-    IDCancel = button("IDCancel", 40005);
-    IDHelp = button("IDHelp", 40008);
+    IDOK = commandButton("IDOK", 40004);
+    IDCancel = commandButton("IDCancel", 40005);
+    IDHelp = commandButton("IDHelp", 40008);
     IDCancel->setDefault(true);
     setCaptionId(this, 42389);
     setHelpContextId(IDH_GRAPHICS_MONITOR);

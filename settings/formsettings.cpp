@@ -167,16 +167,9 @@ FormSettings::FormSettings(ContextManager &contexts, QWidget *parent)
     tabSettings->addTab(picTolerance, QString());
     tabSettings->addTab(picAlign, QString());
 
-    const auto button = [this](const char *name, qint32 id) {
-        auto *b = new QPushButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        setCaptionId(b, id);
-        return b;
-    };
-    cmdOK = button("cmdOK", 40004);
-    cmdCancel = button("cmdCancel", 40005);
-    cmdHelp = button("cmdHelp", 40008);
+    cmdOK = commandButton("cmdOK", 40004);
+    cmdCancel = commandButton("cmdCancel", 40005);
+    cmdHelp = commandButton("cmdHelp", 40008);
     // Cancel is the default button: Enter in any field closes the dialog without saving.
     cmdCancel->setDefault(true);
     setCaptionId(this, 42213);
@@ -267,14 +260,8 @@ void FormSettings::buildAlignPage()
     txtUserAlign = new QLineEdit(picAlign);
     txtUserAlign->setObjectName(QStringLiteral("txtUserAlign"));
     lblUserAlign->setBuddy(txtUserAlign);
-    cmdSelectPart = new QPushButton(picAlign);
-    cmdSelectPart->setObjectName(QStringLiteral("cmdSelectPart"));
-    cmdSelectPart->setAutoDefault(false);
-    setCaptionId(cmdSelectPart, 42282);
-    cmdAlignDefault = new QPushButton(picAlign);
-    cmdAlignDefault->setObjectName(QStringLiteral("cmdAlignDefault"));
-    cmdAlignDefault->setAutoDefault(false);
-    setCaptionId(cmdAlignDefault, 42283);
+    cmdSelectPart = commandButton("cmdSelectPart", 42282, picAlign);
+    cmdAlignDefault = commandButton("cmdAlignDefault", 42283, picAlign);
 }
 
 qint16 FormSettings::Invoke()

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
 
@@ -105,4 +106,13 @@ int DialogBase::commandWidth(std::initializer_list<const QAbstractButton *> butt
             width = std::max(width, fm.horizontalAdvance(line) + px(180));
     }
     return width;
+}
+
+QPushButton *DialogBase::commandButton(const char *name, qint32 lStringId, QWidget *parent)
+{
+    auto *b = new QPushButton(parent ? parent : this);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    setCaptionId(b, lStringId);
+    return b;
 }

@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 class QAbstractButton;
+class QPushButton;
 
 // The common ground of every dialog: on load, in this order, the user-interface font, the
 // captions from string ids, the touch scaling of buttons, labels and list rows, the dialog's own
@@ -34,6 +35,9 @@ protected:
     // for the dialog itself, its window title, is set from the string id at load.
     void setCaptionId(QWidget *widget, qint32 lStringId);
     void setHelpContextId(qint32 lId) { m_helpContextId = lId; }
+    // A command button named name with the caption id; Enter always presses the dialog's
+    // default button, not the one that has the focus.
+    QPushButton *commandButton(const char *name, qint32 lStringId, QWidget *parent = nullptr);
 
     // Runs the load order once; call it at the end of the subclass's constructor.
     void load();

@@ -1,6 +1,7 @@
 #include "automation.h"
 #include "componentfixture.h"
 #include "dialogscript.h"
+#include "errorof.h"
 #include "shellerror.h"
 
 #include <QApplication>
@@ -48,7 +49,6 @@ private slots:
     void cancelRaises32755();
 
 private:
-    static int errorOf(const std::function<void()> &call, QString *text = nullptr);
     static void writeArchive(const QString &path, const QList<Entry> &entries, bool zip = false);
     // Every file and folder below root with its contents ("" for a folder).
     static QMap<QString, QByteArray> tree(const QString &root);
@@ -90,18 +90,6 @@ void tst_PartExchange::cleanup()
     m_exchange.reset();
     m_window.reset();
     m_fixture.reset();
-}
-
-int tst_PartExchange::errorOf(const std::function<void()> &call, QString *text)
-{
-    try {
-        call();
-    } catch (const ShellError &e) {
-        if (text)
-            *text = e.description();
-        return e.number();
-    }
-    return 0;
 }
 
 void tst_PartExchange::writeArchive(const QString &path, const QList<Entry> &entries, bool zip)

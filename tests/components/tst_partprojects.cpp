@@ -1,6 +1,7 @@
 #include "automation.h"
 #include "componentfixture.h"
 #include "dialogscript.h"
+#include "errorof.h"
 #include "shellerror.h"
 
 #include <QApplication>
@@ -40,7 +41,6 @@ private slots:
     void printPartGoneMeanwhile();
 
 private:
-    static int errorOf(const std::function<void()> &call, QString *text = nullptr);
     QString parts(const QString &relative) const
     {
         return m_fixture->path(QStringLiteral("Parts/") + relative);
@@ -69,18 +69,6 @@ void tst_PartProjects::cleanup()
     m_manager.reset();
     m_window.reset();
     m_fixture.reset();
-}
-
-int tst_PartProjects::errorOf(const std::function<void()> &call, QString *text)
-{
-    try {
-        call();
-    } catch (const ShellError &e) {
-        if (text)
-            *text = e.description();
-        return e.number();
-    }
-    return 0;
 }
 
 QString tst_PartProjects::print(const std::function<void()> &call, const QString &pdf)

@@ -1,5 +1,6 @@
 #include "automation.h"
 #include "contextmanager.h"
+#include "errorof.h"
 #include "modglobals.h"
 #include "regentry.h"
 #include "shellerror.h"
@@ -298,14 +299,6 @@ void tst_StatusPanel::machineOptions()
 
 void tst_StatusPanel::machineRowErrorsReachTheCaller()
 {
-    auto errorOf = [](const std::function<void()> &call) {
-        try {
-            call();
-        } catch (const ShellError &e) {
-            return e.number();
-        }
-        return 0;
-    };
     // No context, and a context without machine properties.
     m_manager->Set(nullptr, QStringLiteral("Ortavo\\Online"), QStringLiteral("Ortavo\\User"));
     QCOMPARE(errorOf([this] { m_panel->UpdateMachineSettings(); }), 438);
