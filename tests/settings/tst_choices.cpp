@@ -4,6 +4,7 @@
 #include "machinefixture.h"
 #include "modaltest.h"
 #include "regstore.h"
+#include "storefault.h"
 #include "storekeys.h"
 #include "testscreen.h"
 
@@ -348,12 +349,7 @@ void tst_Choices::failedWriteKeepsDialogOpen()
     QFETCH(bool, wizard);
     const QString value = wizard ? QStringLiteral("MeasureWizard") : QStringLiteral("Touchscreen");
     const QString before = setting(value);
-    const QByteArray trigger
-            = "CREATE TEMP TRIGGER fail BEFORE INSERT ON main.vals WHEN NEW.name = '"
-              + value.toLatin1() + "' BEGIN SELECT RAISE(ABORT, 'disk full'); END";
-    QCOMPARE(
-            sqlite3_exec(RegStore::instance().db(), trigger.constData(), nullptr, nullptr, nullptr),
-            SQLITE_OK);
+    QVERIFY(failWritesOf(value));
     std::unique_ptr<QDialog> form;
     if (wizard)
         form = std::make_unique<FormWizardSelect>();
@@ -373,9 +369,7 @@ void tst_Choices::failedWriteKeepsDialogOpen()
             [&] { return form->exec(); });
     QCOMPARE(result, int(QDialog::Rejected));
     QCOMPARE(setting(value), before);
-    QCOMPARE(
-            sqlite3_exec(RegStore::instance().db(), "DROP TRIGGER fail", nullptr, nullptr, nullptr),
-            SQLITE_OK);
+    allowWrites();
 }
 
 ZELK_TEST_MAIN_ON_SCREEN(tst_Choices, 1024, 768)

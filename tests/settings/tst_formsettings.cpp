@@ -3,6 +3,7 @@
 #include "machinefixture.h"
 #include "modaltest.h"
 #include "regstore.h"
+#include "storefault.h"
 #include "storekeys.h"
 
 #include <QApplication>
@@ -505,14 +506,7 @@ void tst_FormSettings::failedSaveReported()
 {
     const Values before = readKey(kUser);
     const Values settingsBefore = readKey(StoreKeys::settings);
-    char *error = nullptr;
-    QCOMPARE(sqlite3_exec(RegStore::instance().db(),
-                          "CREATE TEMP TRIGGER fail BEFORE INSERT ON main.vals "
-                          "WHEN NEW.name = 'Remeasure' BEGIN SELECT RAISE(ABORT, 'full'); END",
-                          nullptr,
-                          nullptr,
-                          &error),
-             SQLITE_OK);
+    QVERIFY(failWritesOf(QStringLiteral("Remeasure")));
     operate([this](QWidget *form) {
         typeInto(form, "txtBackoff", QStringLiteral("99"));
         clickTab(form, 3);
@@ -527,7 +521,7 @@ void tst_FormSettings::failedSaveReported()
     });
     QCOMPARE(readKey(kUser), before);
     QCOMPARE(readKey(StoreKeys::settings), settingsBefore);
-    sqlite3_exec(RegStore::instance().db(), "DROP TRIGGER fail", nullptr, nullptr, &error);
+    allowWrites();
 }
 
 void tst_FormSettings::selectPartNotice()

@@ -2,6 +2,7 @@
 #include "regentry.h"
 #include "regstore.h"
 #include "shellerror.h"
+#include "storefault.h"
 #include "storescope.h"
 
 #include <QTemporaryDir>
@@ -143,13 +144,7 @@ void tst_GraphicsMonitorValues::failedWriteChangesNothing()
     StoreScope scope(dir.filePath(QStringLiteral("registry.db")));
     store(QStringLiteral("Colors"), QStringLiteral("255|65280"));
     store(QStringLiteral("UnitExport"), QStringLiteral("0"));
-    QCOMPARE(sqlite3_exec(RegStore::instance().db(),
-                          "CREATE TEMP TRIGGER fail BEFORE INSERT ON main.vals "
-                          "WHEN NEW.name = 'UnitExport' BEGIN SELECT RAISE(ABORT, 'full'); END",
-                          nullptr,
-                          nullptr,
-                          nullptr),
-             SQLITE_OK);
+    QVERIFY(failWritesOf(QStringLiteral("UnitExport")));
     GraphicsMonitorValues values;
     values.iUnitExport = 1;
     try {

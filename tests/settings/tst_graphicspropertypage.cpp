@@ -3,6 +3,7 @@
 #include "machinefixture.h"
 #include "modaltest.h"
 #include "regstore.h"
+#include "storefault.h"
 #include "teachermanager.h"
 #include "testscreen.h"
 
@@ -270,13 +271,7 @@ void tst_GraphicsPropertyPage::failedWriteKeepsPageOpen()
 {
     auto *teacher = new RecordingTeacher;
     m_teacher->setTeacher(teacher);
-    QCOMPARE(sqlite3_exec(RegStore::instance().db(),
-                          "CREATE TEMP TRIGGER fail BEFORE INSERT ON main.vals "
-                          "WHEN NEW.name = 'UnitExport' BEGIN SELECT RAISE(ABORT, 'full'); END",
-                          nullptr,
-                          nullptr,
-                          nullptr),
-             SQLITE_OK);
+    QVERIFY(failWritesOf(QStringLiteral("UnitExport")));
     FormGraphicsPropertyPage page(*m_teacher);
     page.SetMonitor(kMonKey, kUserKey);
     const int result = ModalTest::operate(

@@ -3,6 +3,7 @@
 #include "regstore.h"
 #include "settingsmodel.h"
 #include "shellerror.h"
+#include "storefault.h"
 #include "storekeys.h"
 #include "storescope.h"
 
@@ -571,14 +572,7 @@ void tst_SettingsModel::failedSaveLeavesStore()
     const Values userBefore = Store::read(kUser);
     const Values settingsBefore = Store::read(StoreKeys::settings);
 
-    char *error = nullptr;
-    QCOMPARE(sqlite3_exec(RegStore::instance().db(),
-                          "CREATE TEMP TRIGGER fail BEFORE INSERT ON main.vals "
-                          "WHEN NEW.name = 'Remeasure' BEGIN SELECT RAISE(ABORT, 'full'); END",
-                          nullptr,
-                          nullptr,
-                          &error),
-             SQLITE_OK);
+    QVERIFY(failWritesOf(QStringLiteral("Remeasure")));
     QVERIFY(!model->validate());
     try {
         model->save();
@@ -590,8 +584,7 @@ void tst_SettingsModel::failedSaveLeavesStore()
     QCOMPARE(Store::read(StoreKeys::settings), settingsBefore);
 
     // The model keeps the edits, so OK can be pressed again.
-    QCOMPARE(sqlite3_exec(RegStore::instance().db(), "DROP TRIGGER fail", nullptr, nullptr, &error),
-             SQLITE_OK);
+    allowWrites();
     QVERIFY(model->save());
     QCOMPARE(stored("Backoff"), "99.0000000000");
     QCOMPARE(stored("Remeasure"), "false");
