@@ -381,9 +381,10 @@ void tst_ContextServer::graphicsMonitorTakesNewColours()
     };
     const QColor red(255, 0, 0);
     const QColor cyan(0, 255, 255);
-    const QVariantList points{QVariantList{-40, 0, 0}, QVariantList{40, 0, 0},
-                              QVariantList{0, 30, 0}};
-    QVERIFY(Automation::CallByName(context, "ProbePoints", QVariantList{QVariant(points)}).toBool());
+    const QVariantList points{
+            QVariantList{-40, 0, 0}, QVariantList{40, 0, 0}, QVariantList{0, 30, 0}};
+    QVERIFY(Automation::CallByName(context, "ProbePoints", QVariantList{QVariant(points)})
+                    .toBool());
     QTRY_VERIFY(pixels(red) > 10); // the touched points
     QCOMPARE(pixels(cyan), 0);
 

@@ -32,8 +32,8 @@ public:
         QByteArray path;
         QByteArray data;
         int type = AE_IFREG;
-        QByteArray link;  // a symbolic link's target, or a hard link's
-        qint64 size = -1; // declared size; -1: the data's
+        QByteArray link = {}; // a symbolic link's target, or a hard link's
+        qint64 size = -1;     // declared size; -1: the data's
     };
 
 private slots:
