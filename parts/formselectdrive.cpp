@@ -78,8 +78,8 @@ void FormSelectDrive::loadTexts()
 {
     drvSelect->clear();
     for (const PartRules::Drive &drive : PartRules::mountedDrives()) {
-        auto *item = new QListWidgetItem(PartRules::driveCaption(drive) + QLatin1String("  —  ")
-                                                 + drive.mountPoint,
+        auto *item = new QListWidgetItem(PartRules::driveCaption(drive)
+                                                 + QStringLiteral("  \u2014  ") + drive.mountPoint,
                                          drvSelect);
         item->setData(PathRole, drive.mountPoint);
         item->setToolTip(drive.mountPoint);

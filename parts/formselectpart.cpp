@@ -92,6 +92,8 @@ FormSelectPart::FormSelectPart(QObject *manager, QWidget *parent)
     : DialogBase(parent)
     , HelpId(IDH_SELECT_PART)
     , m_manager(manager)
+    , m_folderIcon(kFolderImage)
+    , m_partIcon(kPartImage)
 {
     setObjectName(QStringLiteral("FormSelectPart"));
     // Closed only by its own buttons.
@@ -272,7 +274,7 @@ void FormSelectPart::showRoot(const QString &sRoot, const QString &sText)
     tvMain->clear();
     auto *root = new QTreeWidgetItem(tvMain, QStringList(sText));
     root->setData(0, KeyRole, sRoot);
-    root->setIcon(0, QIcon(kFolderImage));
+    root->setIcon(0, m_folderIcon);
     root->setToolTip(0, sRoot);
     tvMain->setCurrentItem(root);
     const QString real = QFileInfo(sRoot).canonicalFilePath();
@@ -330,7 +332,7 @@ void FormSelectPart::ShowFolder(QTreeWidgetItem *node, const QString &sPath)
     }
     for (const QString &folder : parts) {
         QString name = PartRules::partName(folder);
-        auto *item = new QListWidgetItem(QIcon(kPartImage), name, lvParts);
+        auto *item = new QListWidgetItem(m_partIcon, name, lvParts);
         item->setData(KeyRole, folder);
         item->setData(TagRole, PartRules::joinPath(folder, QStringLiteral("partinfo.ini")));
         item->setToolTip(name);
@@ -366,7 +368,7 @@ FormSelectPart::childNode(QTreeWidgetItem *node, const QString &sKey, const QStr
     }
     auto *child = new QTreeWidgetItem(node, QStringList(sText));
     child->setData(0, KeyRole, sKey);
-    child->setIcon(0, QIcon(kFolderImage));
+    child->setIcon(0, m_folderIcon);
     child->setToolTip(0, sText);
     return child;
 }

@@ -4,6 +4,7 @@
 #include "partrules.h"
 
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QPointer>
 #include <QSet>
 #include <QVariant>
@@ -87,6 +88,9 @@ private:
     bool isQuickTeach(const QString &sPartFolder) const;
 
     QPointer<QObject> m_manager;
+    // One icon each, shared by every row: an icon per row would read its drawing per row.
+    QIcon m_folderIcon;
+    QIcon m_partIcon;
 
     QTreeWidget *tvMain = nullptr;
     QListWidget *lvParts = nullptr;

@@ -192,9 +192,12 @@ QString driveCaption(const Drive &drive)
 {
     const QStorageInfo info(drive.mountPoint);
     QString name = info.isValid() ? info.displayName() : QString();
+    // Without a label: the device of the root ("sda1"), the last folder of any other place.
     if (name.isEmpty() || name == drive.mountPoint)
-        name = drive.mountPoint == u'/' ? QStringLiteral("/")
+        name = drive.mountPoint == u'/' ? drive.source.section(u'/', -1, -1)
                                         : drive.mountPoint.section(u'/', -1, -1);
+    if (name.isEmpty())
+        name = drive.mountPoint;
     if (info.isValid() && info.bytesTotal() > 0)
         return QStringLiteral("%1 (%2)").arg(name, QLocale().formattedDataSize(info.bytesTotal()));
     return name;
