@@ -217,6 +217,7 @@ private slots:
     void nameBox_data();
     void nameBox();
     void cancelDuringFirstWalk();
+    void quickTeachNotDeleted_data();
     void quickTeachNotDeleted();
     void deleteQuestions_data();
     void deleteQuestions();
@@ -493,9 +494,18 @@ void tst_FormSelectPart::cancelDuringFirstWalk()
     QVERIFY(!node(&form, QStringLiteral("F59/Last")));
 }
 
+void tst_FormSelectPart::quickTeachNotDeleted_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("named like its folder") << "QuickTeach";
+    // The folder, not the name, makes the quick-teach part.
+    QTest::newRow("named otherwise") << "Quick Teach";
+}
+
 void tst_FormSelectPart::quickTeachNotDeleted()
 {
-    makePart(m_root + "/QuickTeach", "QuickTeach");
+    QFETCH(QString, name);
+    makePart(m_root + "/QuickTeach", name);
     makePart(m_root + "/Flange", "Flange");
     FormSelectPart form(&m_projects);
     form.MustExist = true;
@@ -506,18 +516,18 @@ void tst_FormSelectPart::quickTeachNotDeleted()
     form.ListProgramsButton = true;
     operate(form, [&](QWidget *f) {
         QVERIFY(control(f, "cmdOK")->isHidden());
-        clickPart(f, QStringLiteral("QuickTeach"));
+        clickPart(f, name);
         QVERIFY(!control(f, "cmdDelete")->isEnabled());
         QVERIFY(control(f, "cmdPrint")->isEnabled());
         clickPart(f, QStringLiteral("Flange"));
         QVERIFY(control(f, "cmdDelete")->isEnabled());
-        clickPart(f, QStringLiteral("QuickTeach"));
+        clickPart(f, name);
         QVERIFY(!control(f, "cmdDelete")->isEnabled());
         m_fixture->answer = modMessageBox::Yes;
         QTest::mouseClick(control(f, "cmdPrint"), Qt::LeftButton);
     });
     QCOMPARE(m_projects.calls.filter(QStringLiteral("Print")),
-             QStringList{QStringLiteral("PrintTamProject %1/QuickTeach QuickTeach 0").arg(m_root)});
+             QStringList{QStringLiteral("PrintTamProject %1/%2 %2 0").arg(m_root, name)});
     QVERIFY(m_projects.calls.filter(QStringLiteral("Delete")).isEmpty());
     QVERIFY(QFileInfo::exists(m_root + "/QuickTeach/partinfo.ini"));
 }
