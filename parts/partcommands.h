@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QtGlobal>
+
 class CommandTable;
 class ContextManager;
 class QObject;
-
-#include <QtGlobal>
 
 // The part programs' command words.
 namespace modPartCommands {
