@@ -355,11 +355,19 @@ void tst_Windows::dialogs()
             gFormMain->PostCommand(QStringLiteral("PARTPROGMAINTENANCE"));
             QTRY_VERIFY_WITH_TIMEOUT(bLooked && !QApplication::activeModalWidget(), 20000);
         } else {
-            FormSelectPart form(nullptr);
-            form.ExeRequired = true;
-            form.MustExist = true;
-            form.ValidateName = false;
-            form.SelectPart();
+            // From the settings dialog's Select Part; the settings dialog is closed afterwards.
+            FormSettings settings(*gContextManager);
+            QTimer::singleShot(0, &settings, [&settings, &bLooked] {
+                QVERIFY(QTest::qWaitForWindowActive(&settings));
+                auto *tabs = settings.findChild<QTabWidget *>(QStringLiteral("tabSettings"));
+                tabs->setCurrentIndex(3); // the alignment
+                auto *select = settings.findChild<QPushButton *>(QStringLiteral("cmdSelectPart"));
+                QTRY_VERIFY(select->isVisible());
+                QTest::mouseClick(select, Qt::LeftButton);
+                QVERIFY(bLooked);
+                settings.reject();
+            });
+            settings.Invoke();
         }
         QVERIFY(bLooked);
     } else if (tag == QLatin1String("drive selection")) {
