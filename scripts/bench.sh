@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and prints the benchmark figures: the settings store against raw SQLite, and the
-# shell's start against a minimal Qt window, in one run under Xvfb.
+# Builds and prints the benchmark figures: the settings store against raw SQLite, the part
+# selection's first walk against find plus reads, and the shell's start against a minimal Qt
+# window, in one run under Xvfb.
 #
 # usage: bench.sh [--startup-only] [RUNS]
 #   --startup-only  skip the settings store figures
@@ -25,6 +26,8 @@ if ! $startup_only; then
     sed "s|@DEMO_ROOT@|/opt/zelk-demo|g" demo/demo.reg.in > "$demo_reg"
     echo "== settings store"
     ./build/benchmarks/bench_store "$demo_reg"
+    echo "== part repository walk (10,000 folders, offscreen)"
+    QT_QPA_PLATFORM=offscreen ./build/benchmarks/bench_partwalk 5 2>/dev/null
 fi
 
 echo "== start-up (Xvfb 1280x1024), $runs runs each"

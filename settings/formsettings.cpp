@@ -3,12 +3,14 @@
 #include "automation.h"
 #include "contextmanager.h"
 #include "formkeyboard.h"
+#include "formselectpart.h"
 #include "helpids.h"
 #include "modmessagebox.h"
 #include "modreport.h"
 #include "modstringres.h"
 #include "modutilitiesui.h"
 #include "numericbox.h"
+#include "partrules.h"
 #include "shellerror.h"
 
 #include <QBoxLayout>
@@ -59,11 +61,9 @@ constexpr std::array<FieldLabel, NumericField::Count> kFieldLabels = {{
         {42254, -1}, // TipCalibrationPointsRequired
 }};
 
-constexpr qint32 SelectPartNotice = 42621;
 constexpr qint32 LanguageCaption = 42622;
 constexpr qint32 NoUserMessage = 42623;
 constexpr qint32 LanguageChangedMessage = 42387;
-constexpr qint32 NoticeTitle = 42050;
 
 const QString kDefaultAlign
         = QStringLiteral("AgentEstRef.Agent /Measure=\"AgentTrelm.Measure\" /UserAlign");
@@ -484,9 +484,23 @@ void FormSettings::okClicked()
 
 void FormSettings::selectPartClicked()
 {
-    modMessageBox::ShowMessage(GetResourceString(SelectPartNotice),
-                               modMessageBox::OkOnly | modMessageBox::Information,
-                               GetResourceString(NoticeTitle));
+    try {
+        // Names are not judged here: any existing part program with a compiled program will do.
+        FormSelectPart form(nullptr, this);
+        form.ExeRequired = true;
+        form.SourceRequired = false;
+        form.MustExist = true;
+        form.RepositoryOnly = false;
+        form.ValidateName = false;
+        const QString name = form.SelectPart();
+        if (name.isEmpty())
+            return;
+        const QString ini = PartRules::joinPath(PartRules::joinPath(form.Folder(), name),
+                                                QStringLiteral("partinfo.ini"));
+        txtUserAlign->setText(u'@' + ini + u'@');
+    } catch (const ShellError &e) {
+        modReport::ReportError(e);
+    }
 }
 
 void FormSettings::editUserAlign()

@@ -14,6 +14,7 @@
 #include "modreport.h"
 #include "modstringres.h"
 #include "modutilities.h"
+#include "partcommands.h"
 #include "regentry.h"
 #include "regstore.h"
 #include "screenres.h"
@@ -88,6 +89,7 @@ void connectSubsystems(FormMain &form, ContextManager &contexts, TeacherManager 
     modMachineCommands::RegisterCommands(form, contexts);
     modTeacherCommands::RegisterCommands(form, teacher);
     modSettingsCommands::RegisterCommands(form, contexts, teacher);
+    modPartCommands::RegisterCommands(form, contexts, gPartProjectManager);
 }
 
 } // namespace

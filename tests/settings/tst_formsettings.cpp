@@ -9,11 +9,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <sqlite3.h>
 
@@ -110,7 +114,7 @@ private slots:
     void languageList();
     void enterClosesWithoutSaving();
     void failedSaveReported();
-    void selectPartNotice();
+    void selectPart();
     void noCurrentUser();
 
 private:
@@ -524,24 +528,65 @@ void tst_FormSettings::failedSaveReported()
     allowWrites();
 }
 
-void tst_FormSettings::selectPartNotice()
+// Select Part offers the parts with a compiled program and fills the box with the part's
+// partinfo.ini between two "@"; Cancel leaves the box as it was.
+void tst_FormSettings::selectPart()
 {
+    QTemporaryDir repository;
+    const QString root = repository.filePath(QStringLiteral("Parts"));
+    const auto makePart = [](const QString &folder, const QString &name, bool bExe) {
+        QDir().mkpath(folder);
+        QFile ini(folder + QLatin1String("/partinfo.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Part]\nName=" + name.toUtf8() + "\n");
+        if (bExe) {
+            QFile exe(folder + u'/' + name + QLatin1String(".exe"));
+            QVERIFY(exe.open(QIODevice::WriteOnly));
+        }
+    };
+    makePart(root + "/Training/Gear", "Gear", true);
+    makePart(root + "/Training/Draft", "Draft", false);
+    store(StoreKeys::settings, "RepositoryRoot", root + u'/');
     const QString before = stored(StoreKeys::settings, "ProgID_UserAlign");
+    // Clicks the node, then the part, then the button of the part selection once it is up.
+    const auto choose = [](const QString &sPart, const char *button) {
+        QTimer::singleShot(0, [sPart, button] {
+            QWidget *w = nullptr;
+            QTRY_VERIFY((w = QApplication::activeModalWidget())
+                        && w->objectName() == QLatin1String("FormSelectPart"));
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            auto *tree = w->findChild<QTreeWidget *>(QStringLiteral("tvMain"));
+            QTRY_VERIFY(tree->topLevelItemCount() == 1 && tree->topLevelItem(0)->childCount() == 1);
+            QTRY_VERIFY(w->findChild<QPushButton *>(QStringLiteral("cmdSelectDrive"))->isEnabled());
+            QTreeWidgetItem *training = tree->topLevelItem(0)->child(0);
+            QTest::mouseClick(
+                    tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(training).center());
+            auto *list = w->findChild<QListWidget *>(QStringLiteral("lvParts"));
+            QTRY_COMPARE(list->count(), 1); // Draft has no compiled program
+            QCOMPARE(list->item(0)->text(), QStringLiteral("Gear"));
+            if (!sPart.isEmpty())
+                QTest::mouseClick(list->viewport(),
+                                  Qt::LeftButton,
+                                  {},
+                                  list->visualItemRect(list->item(0)).center());
+            QTest::mouseClick(w->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
+        });
+    };
     operate([&, this](QWidget *form) {
-        QCOMPARE(static_cast<FormSettings *>(form)->HelpContextId(), 30015);
         clickTab(form, 3);
-        QCOMPARE(QApplication::focusWidget(), control(form, "txtUserAlign"));
-        QCOMPARE(static_cast<FormSettings *>(form)->HelpContextId(), 30018);
+        choose(QString(), "cmdCancel");
         QTest::mouseClick(control<QPushButton>(form, "cmdSelectPart"), Qt::LeftButton);
-        QCOMPARE(m_fixture->boxes.size(), 1);
-        QCOMPARE(m_fixture->boxes[0].text, ShellFixture::text(42621));
         QCOMPARE(control(form, "txtUserAlign")->text(), before);
-        QTest::mouseClick(control<QPushButton>(form, "cmdAlignDefault"), Qt::LeftButton);
+        choose(QStringLiteral("Gear"), "cmdOK");
+        QTest::mouseClick(control<QPushButton>(form, "cmdSelectPart"), Qt::LeftButton);
+        QCOMPARE(control(form, "txtUserAlign")->text(),
+                 u'@' + root + QLatin1String("/Training/Gear/partinfo.ini@"));
+        QVERIFY(m_fixture->boxes.isEmpty());
         QTest::mouseClick(control<QPushButton>(form, "cmdOK"), Qt::LeftButton);
         QTRY_VERIFY(!form->isVisible());
     });
     QCOMPARE(stored(StoreKeys::settings, "ProgID_UserAlign"),
-             QStringLiteral("AgentEstRef.Agent /Measure=\"AgentTrelm.Measure\" /UserAlign"));
+             u'@' + root + QLatin1String("/Training/Gear/partinfo.ini@"));
 }
 
 // Without a current user the dialog opens on what it can read and OK says why it cannot save.

@@ -4,7 +4,9 @@
 #include "formkeyboard.h"
 #include "formkeypad.h"
 #include "formmain.h"
+#include "formselectdrive.h"
 #include "formselectmachine.h"
+#include "formselectpart.h"
 #include "formsettings.h"
 #include "formshowmonitor.h"
 #include "formsplash.h"
@@ -24,9 +26,11 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 #include <functional>
 #include <memory>
@@ -153,7 +157,7 @@ void checkListRows(QWidget *window)
 {
     const QList<QAbstractItemView *> views = window->findChildren<QAbstractItemView *>();
     for (QAbstractItemView *view : views) {
-        if (!view->model() || view->model()->rowCount() == 0)
+        if (!view->isVisibleTo(window) || !view->model() || view->model()->rowCount() == 0)
             continue;
         QPushButton *button = window->findChild<QPushButton *>();
         QVERIFY(button);
@@ -246,6 +250,9 @@ void tst_Windows::dialogs_data()
     QTest::newRow("graphics properties") << int(QAccessible::Dialog);
     QTest::newRow("settings") << int(QAccessible::Dialog);
     QTest::newRow("settings German") << int(QAccessible::Dialog);
+    QTest::newRow("part maintenance") << int(QAccessible::Dialog);
+    QTest::newRow("part selection") << int(QAccessible::Dialog);
+    QTest::newRow("drive selection") << int(QAccessible::Dialog);
 }
 
 void tst_Windows::dialogs()
@@ -298,6 +305,73 @@ void tst_Windows::dialogs()
                     page.exec();
                 },
                 check);
+    } else if (tag.startsWith(QLatin1String("part "))) {
+        // The demo repository, a folder of parts open and one part chosen, as an operator sees it.
+        RegEntry reg;
+        reg.OpenKey(StoreKeys::settings);
+        reg.SetString(QStringLiteral("RepositoryRoot"), QStringLiteral(SOURCE_DIR "/demo/parts"));
+        const bool bMaintenance = tag == QLatin1String("part maintenance");
+        bool bLooked = false;
+        // Looked at once the first walk is over (a timer that fired inside the walk's event pump
+        // could not wait for it to end).
+        QTimer poll;
+        poll.setInterval(5);
+        connect(&poll, &QTimer::timeout, &poll, [&] {
+            auto *form = qobject_cast<FormSelectPart *>(QApplication::activeModalWidget());
+            if (bLooked || !form || !form->isVisible() || form->isBusy())
+                return;
+            auto *tree = form->findChild<QTreeWidget *>(QStringLiteral("tvMain"));
+            if (tree->topLevelItemCount() != 1)
+                return;
+            bLooked = true;
+            poll.stop();
+            QVERIFY(QTest::qWaitForWindowActive(form));
+            const QList<QTreeWidgetItem *> found = tree->findItems(
+                    QStringLiteral("Alder Pumps"), Qt::MatchExactly | Qt::MatchRecursive);
+            QVERIFY(found.size() == 1 || QTest::currentTestFailed());
+            tree->scrollToItem(found.first());
+            QTest::mouseClick(tree->viewport(),
+                              Qt::LeftButton,
+                              {},
+                              tree->visualItemRect(found.first()).center());
+            QTRY_VERIFY(!form->isBusy());
+            auto *list = form->findChild<QListWidget *>(QStringLiteral("lvParts"));
+            if (list->count() > 0) {
+                QTest::mouseClick(list->viewport(),
+                                  Qt::LeftButton,
+                                  {},
+                                  list->visualItemRect(list->item(0)).center());
+            }
+            check(form);
+            if (const QByteArray dir = qgetenv("ZELK_SCREENSHOTS"); !dir.isEmpty()) {
+                form->grab().save(QStringLiteral("%1/FormSelectPart-%2.png")
+                                          .arg(QString::fromLocal8Bit(dir), tag));
+            }
+            form->done(QDialog::Rejected);
+        });
+        poll.start();
+        if (bMaintenance) {
+            // From the command word, as the sidebar starts it.
+            gFormMain->PostCommand(QStringLiteral("PARTPROGMAINTENANCE"));
+            QTRY_VERIFY_WITH_TIMEOUT(bLooked && !QApplication::activeModalWidget(), 20000);
+        } else {
+            // From the settings dialog's Select Part; the settings dialog is closed afterwards.
+            FormSettings settings(*gContextManager);
+            QTimer::singleShot(0, &settings, [&settings, &bLooked] {
+                QVERIFY(QTest::qWaitForWindowActive(&settings));
+                auto *tabs = settings.findChild<QTabWidget *>(QStringLiteral("tabSettings"));
+                tabs->setCurrentIndex(3); // the alignment
+                auto *select = settings.findChild<QPushButton *>(QStringLiteral("cmdSelectPart"));
+                QTRY_VERIFY(select->isVisible());
+                QTest::mouseClick(select, Qt::LeftButton);
+                QVERIFY(bLooked);
+                settings.reject();
+            });
+            settings.Invoke();
+        }
+        QVERIFY(bLooked);
+    } else if (tag == QLatin1String("drive selection")) {
+        whileOpen([] { FormSelectDrive().SelectDrive(); }, check);
     } else if (tag.startsWith(QLatin1String("settings"))) {
         // Each tab in turn, in the language of the row; the German captions are the longest.
         qint32 language = tag.endsWith(QLatin1String("German")) ? 1031 : 1033;
