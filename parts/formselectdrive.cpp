@@ -47,14 +47,8 @@ FormSelectDrive::FormSelectDrive(QWidget *parent)
     drvSelect->setObjectName(QStringLiteral("drvSelect"));
     drvSelect->setTextElideMode(Qt::ElideMiddle);
     lblSelectDrive->setBuddy(drvSelect);
-    cmdOK = new QPushButton(this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setAutoDefault(false);
-    setCaptionId(cmdOK, 40004);
-    cmdCancel = new QPushButton(this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
-    setCaptionId(cmdCancel, 40005);
+    cmdOK = commandButton("cmdOK", 40004);
+    cmdCancel = commandButton("cmdCancel", 40005);
     setCaptionId(this, 40101);
 
     connect(optDrive0, &QRadioButton::toggled, this, &FormSelectDrive::optionChanged);

@@ -119,21 +119,14 @@ FormSelectPart::FormSelectPart(QObject *manager, QWidget *parent)
     lvParts->setTextElideMode(Qt::ElideRight);
     lvParts->setUniformItemSizes(true);
 
-    const auto button = [this](const char *name, qint32 id) {
-        auto *b = new QPushButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        setCaptionId(b, id);
-        return b;
-    };
-    cmdHelp = button("cmdHelp", 40008);
-    cmdCancel = button("cmdCancel", 40005);
-    cmdSelectDrive = button("cmdSelectDrive", 40098);
-    cmdFolder = button("cmdFolder", 40103);
-    cmdDelete = button("cmdDelete", 40070);
-    cmdPrint = button("cmdPrint", 40125);
-    cmdList = button("cmdList", 40126);
-    cmdOK = button("cmdOK", 40004);
+    cmdHelp = commandButton("cmdHelp", 40008);
+    cmdCancel = commandButton("cmdCancel", 40005);
+    cmdSelectDrive = commandButton("cmdSelectDrive", 40098);
+    cmdFolder = commandButton("cmdFolder", 40103);
+    cmdDelete = commandButton("cmdDelete", 40070);
+    cmdPrint = commandButton("cmdPrint", 40125);
+    cmdList = commandButton("cmdList", 40126);
+    cmdOK = commandButton("cmdOK", 40004);
     // The tree first, then the list.
     setTabOrder(txtName, tvMain);
     setTabOrder(tvMain, lvParts);
