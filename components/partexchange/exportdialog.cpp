@@ -8,8 +8,35 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTreeWidget>
+
+namespace {
+
+// Check boxes a finger can hit; the view places the text after them (a style sheet's
+// indicator size would draw the box over the text).
+class IndicatorStyle : public QProxyStyle
+{
+public:
+    explicit IndicatorStyle(int size)
+        : m_size(size)
+    {}
+
+    int pixelMetric(PixelMetric metric,
+                    const QStyleOption *option,
+                    const QWidget *widget) const override
+    {
+        if (metric == PM_IndicatorWidth || metric == PM_IndicatorHeight)
+            return m_size;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+private:
+    int m_size;
+};
+
+} // namespace
 
 ExportDialog::ExportDialog(const QList<Part> &parts, qint32 lLanguage, QWidget *parent)
     : QDialog(parent)
@@ -88,8 +115,9 @@ ExportDialog::ExportDialog(const QList<Part> &parts, qint32 lLanguage, QWidget *
     QFont listFont = lvParts->font();
     listFont.setPointSize(scale.buttonFontSize());
     lvParts->setFont(listFont);
-    lvParts->setStyleSheet(QStringLiteral("QTreeView::indicator { width: %1px; height: %1px; }")
-                                   .arg(scale.rowHeight() / 2));
+    auto *indicators = new IndicatorStyle(scale.rowHeight() / 2);
+    indicators->setParent(lvParts);
+    lvParts->setStyle(indicators);
     scale.place(this, scale.windowSize(QSize(760, 560)));
     updateButtons();
 }
