@@ -103,13 +103,22 @@ void NumericBox::openKeypad()
 {
     if (!isEnabled() || !touchScreen())
         return;
-    const QString prompt = m_label ? QString(m_label->text()).remove(u'&') : QString();
+    const QString prompt = !m_prompt.isEmpty() ? m_prompt
+                           : m_label             ? QString(m_label->text()).remove(u'&')
+                                                 : QString();
     const QVariant init = text().isEmpty() ? QVariant() : QVariant(text());
     FormKeypad keypad(window(), locale());
     const double value = m_keypad == NumericField::Keypad::GetLong
                                  ? double(keypad.GetLong(prompt, init))
                                  : keypad.GetDouble(prompt, init);
-    setText(NumberForms::keypadText(value, locale()));
+    if (m_zeroEmpties) {
+        // The number already shown (Cancel gives it back) keeps its text: "0.00" is no edit.
+        const std::optional<double> shown = NumberForms::displayNumber(text(), locale());
+        if (!(shown && *shown == value))
+            setText(value == 0 ? QString() : NumberForms::keypadText(value, locale()));
+    } else {
+        setText(NumberForms::keypadText(value, locale()));
+    }
     setFocus(Qt::OtherFocusReason);
     modUtilities::SelectAllText(this, true);
 }

@@ -20,6 +20,11 @@ public:
     void setField(const NumericField &field);
     // The label whose current caption is the keypad's prompt.
     void setPromptLabel(QLabel *label) { m_label = label; }
+    // A fixed prompt for the keypad, in place of the label's caption.
+    void setPrompt(const QString &prompt) { m_prompt = prompt; }
+    const QString &prompt() const { return m_prompt; }
+    // A keypad answer of 0 leaves the box empty (a tolerance of 0 is none).
+    void setZeroEmpties(bool zeroEmpties) { m_zeroEmpties = zeroEmpties; }
     // How many characters may be typed (0: no limit). Unlike QLineEdit's maxLength it never cuts
     // a text put in by the program, so a stored value longer than that is shown whole.
     int maxChars() const { return m_maxChars; }
@@ -42,6 +47,8 @@ private:
     NumericField::Keypad m_keypad = NumericField::Keypad::GetDouble;
     int m_maxChars = 0;
     QPointer<QLabel> m_label;
+    QString m_prompt;
+    bool m_zeroEmpties = false;
     // The focus came with this press: the release must not undo the selection of all.
     bool m_focusClick = false;
 };

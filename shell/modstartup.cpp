@@ -23,6 +23,7 @@
 #include "storekeys.h"
 #include "teachercommands.h"
 #include "teachermanager.h"
+#include "tolerancecommands.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -90,6 +91,7 @@ void connectSubsystems(FormMain &form, ContextManager &contexts, TeacherManager 
     modTeacherCommands::RegisterCommands(form, teacher);
     modSettingsCommands::RegisterCommands(form, contexts, teacher);
     modPartCommands::RegisterCommands(form, contexts, gPartProjectManager);
+    modToleranceCommands::RegisterCommands(form, contexts);
 }
 
 } // namespace
