@@ -104,8 +104,8 @@ void NumericBox::openKeypad()
     if (!isEnabled() || !touchScreen())
         return;
     const QString prompt = !m_prompt.isEmpty() ? m_prompt
-                           : m_label             ? QString(m_label->text()).remove(u'&')
-                                                 : QString();
+                           : m_label           ? QString(m_label->text()).remove(u'&')
+                                               : QString();
     const QVariant init = text().isEmpty() ? QVariant() : QVariant(text());
     FormKeypad keypad(window(), locale());
     const double value = m_keypad == NumericField::Keypad::GetLong

@@ -63,7 +63,8 @@ void FormInputBox::layoutControls()
     const int margin = px(120 * scale);
     const int gap = px(120);
     const int textSize = qMax(screenRes().LabelFontSize(), screenRes().CmdButtonFontSize());
-    for (QWidget *w : {static_cast<QWidget *>(lblSchemeName), static_cast<QWidget *>(txtSchemeName)}) {
+    for (QWidget *w :
+         {static_cast<QWidget *>(lblSchemeName), static_cast<QWidget *>(txtSchemeName)}) {
         QFont f = w->font();
         f.setPointSize(textSize);
         w->setFont(f);
@@ -98,10 +99,8 @@ void FormInputBox::openKeyboard()
         return;
     try {
         FormKeyboard keyboard(this);
-        txtSchemeName->setText(
-                keyboard.InputString(QString(lblSchemeName->text()).remove(u'&'),
-                                     txtSchemeName->text(),
-                                     -1));
+        txtSchemeName->setText(keyboard.InputString(
+                QString(lblSchemeName->text()).remove(u'&'), txtSchemeName->text(), -1));
     } catch (const ShellError &e) {
         modReport::ReportError(e);
     }

@@ -144,10 +144,10 @@ FormTolScheme::FormTolScheme(ContextManager &contexts, QWidget *parent)
         }
     }
     for (int t = 0; t < TolSchemeModel::ToleranceCount; ++t) {
-        const QString suffix = t == TolSchemeModel::Angle
-                                       ? QStringLiteral(" (%1)").arg(plainCaption(
-                                               lblTolerance[t]->text()))
-                                       : QStringLiteral(" (%1)").arg(QLatin1String(kHeadings[t]));
+        const QString suffix
+                = t == TolSchemeModel::Angle
+                          ? QStringLiteral(" (%1)").arg(plainCaption(lblTolerance[t]->text()))
+                          : QStringLiteral(" (%1)").arg(QLatin1String(kHeadings[t]));
         txtTolerance[t]->setPrompt(plainCaption(lblInformation->text()) + suffix);
         txtTolerance[t]->setAccessibleName(txtTolerance[t]->prompt());
     }
@@ -173,12 +173,12 @@ void FormTolScheme::reportDuplicates()
 {
     QStringList lines;
     for (const TolSchemeModel::Duplicate &d : m_model.duplicates()) {
-        lines.append(modStringRes::FormatResourceString(
-                42641,
-                {StoreKeys::tolSchemes + u'\\' + d.keptKey,
-                 StoreKeys::tolSchemes + u'\\' + d.droppedKey,
-                 d.keptName,
-                 d.droppedName}));
+        lines.append(
+                modStringRes::FormatResourceString(42641,
+                                                   {StoreKeys::tolSchemes + u'\\' + d.keptKey,
+                                                    StoreKeys::tolSchemes + u'\\' + d.droppedKey,
+                                                    d.keptName,
+                                                    d.droppedName}));
     }
     ShowMessage(lines.join(QStringLiteral("\n\n")),
                 Exclamation,
@@ -352,7 +352,9 @@ void FormTolScheme::cmdDelete_Click()
 
 bool FormTolScheme::dropChanges()
 {
-    return !bModified
+    // The guessing belongs to no scheme, but a change of it is lost on closing all the same.
+    const bool changed = bModified || chkGuessing->isChecked() != m_model.guessing();
+    return !changed
            || ShowMessage(modStringRes::GetResourceString(42160),
                           YesNoQuestion,
                           modStringRes::GetResourceString(42178))
@@ -501,10 +503,10 @@ void FormTolScheme::layoutControls()
         const int span = qMax(hint.width(), 3 * buttonW + 2 * leastGap);
         const bool oneRow = 6 * buttonW + 5 * leastGap <= span;
         const int buttonRows = oneRow ? 1 : 2;
-        const int height = margin + hint.height() + px(120)
-                           + buttonRows * buttonH + (buttonRows - 1) * spacing + px(120);
-        const int overflow = qMax(0, span + 2 * margin - screen.width())
-                             + qMax(0, height - screen.height());
+        const int height = margin + hint.height() + px(120) + buttonRows * buttonH
+                           + (buttonRows - 1) * spacing + px(120);
+        const int overflow
+                = qMax(0, span + 2 * margin - screen.width()) + qMax(0, height - screen.height());
         if (overflow < bestOverflow) {
             bestOverflow = overflow;
             columns = c;

@@ -1,6 +1,7 @@
 #include "contextmanager.h"
 #include "formabout.h"
 #include "formgraphicspropertypage.h"
+#include "forminputbox.h"
 #include "formkeyboard.h"
 #include "formkeypad.h"
 #include "formmain.h"
@@ -10,6 +11,7 @@
 #include "formsettings.h"
 #include "formshowmonitor.h"
 #include "formsplash.h"
+#include "formtolscheme.h"
 #include "formtouchscreen.h"
 #include "formwizardselect.h"
 #include "modaltest.h"
@@ -253,6 +255,8 @@ void tst_Windows::dialogs_data()
     QTest::newRow("part maintenance") << int(QAccessible::Dialog);
     QTest::newRow("part selection") << int(QAccessible::Dialog);
     QTest::newRow("drive selection") << int(QAccessible::Dialog);
+    QTest::newRow("tolerance schemes") << int(QAccessible::Dialog);
+    QTest::newRow("tolerance scheme name") << int(QAccessible::Dialog);
 }
 
 void tst_Windows::dialogs()
@@ -372,6 +376,15 @@ void tst_Windows::dialogs()
         QVERIFY(bLooked);
     } else if (tag == QLatin1String("drive selection")) {
         whileOpen([] { FormSelectDrive().SelectDrive(); }, check);
+    } else if (tag == QLatin1String("tolerance schemes")) {
+        whileOpen([] { FormTolScheme(*gContextManager).exec(); }, check);
+    } else if (tag == QLatin1String("tolerance scheme name")) {
+        whileOpen(
+                [] {
+                    QString name;
+                    FormInputBox().Invoke(name);
+                },
+                check);
     } else if (tag.startsWith(QLatin1String("settings"))) {
         // Each tab in turn, in the language of the row; the German captions are the longest.
         qint32 language = tag.endsWith(QLatin1String("German")) ? 1031 : 1033;

@@ -1,5 +1,5 @@
-#include "formkeypad.h"
 #include "forminputbox.h"
+#include "formkeypad.h"
 #include "formtolscheme.h"
 #include "machinefixture.h"
 #include "modaltest.h"
@@ -101,6 +101,13 @@ void twoSchemes()
     clearSchemes();
     writeScheme("Current", {{"Name", "Current"}, {".x", "0.1"}, {".xx", "0.05"}, {"Line", "2"}});
     writeScheme("Tol1", {{"Name", "Fine"}, {".x", "0.05"}, {".xx", "0.01"}, {"Line", "3"}});
+}
+
+QString userGuess()
+{
+    RegEntry user;
+    user.OpenKey(kUser);
+    return user.GetString(QStringLiteral("ToleranceGuess"));
 }
 
 // Chooses a scheme in the list as a finger does: open it, touch the entry.
@@ -417,9 +424,12 @@ void tst_FormTolScheme::closeAsksAboutChanges()
             QTest::keyClick(form, Qt::Key_Escape); // asks again
             QVERIFY(form->isVisible());
             QCOMPARE(control<QAbstractButton>(form, "optLine(1)")->isChecked(), true);
+            m_fixture->answer = 6;
+            click(form, "cmdClose");
+            QVERIFY(!form->isVisible());
         }
     });
-    QCOMPARE(m_fixture->boxes.size(), answer == 7 ? 2 : 1);
+    QCOMPARE(m_fixture->boxes.size(), answer == 7 ? 3 : 1);
     QCOMPARE(m_fixture->boxes[0].text, ShellFixture::text(42160));
     QCOMPARE(stored("Current", "Line"), QStringLiteral("2"));
 }
@@ -448,6 +458,7 @@ void tst_FormTolScheme::sameNamesReportedOnce()
 void tst_FormTolScheme::failedSaveKeepsValues()
 {
     twoSchemes();
+    const QString guessBefore = userGuess();
     operate([this](QWidget *form) {
         control(form, "txt_x")->setText(QStringLiteral("0.3"));
         control(form, "txtAngle")->setText(QStringLiteral("1"));
@@ -470,11 +481,7 @@ void tst_FormTolScheme::failedSaveKeepsValues()
              qPrintable(m_fixture->boxes[0].text));
     QCOMPARE(stored("Current", ".x"), QStringLiteral("0.1"));
     QCOMPARE(stored("Current", "Angle"), QString());
-    RegEntry user;
-    user.OpenKey(kUser);
-    QCOMPARE(user.GetString(QStringLiteral("ToleranceGuess")).isEmpty()
-                     || !user.GetBoolean(QStringLiteral("ToleranceGuess")),
-             true);
+    QCOMPARE(userGuess(), guessBefore);
 }
 
 void tst_FormTolScheme::missingSchemesKeyOpensNothing()

@@ -199,10 +199,16 @@ void tst_TolSchemeModel::sameNamesAreReportedOnce_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     QTest::addColumn<QString>("secondKey");
-    QTest::newRow("case differs") << "Fine" << "FINE" << "Tol2";
-    QTest::newRow("equal") << "Fine" << "Fine" << "Tol2";
+    QTest::newRow("case differs") << "Fine"
+                                  << "FINE"
+                                  << "Tol2";
+    QTest::newRow("equal") << "Fine"
+                           << "Fine"
+                           << "Tol2";
     // The current scheme is always the one listed, so that it can be shown.
-    QTest::newRow("clash with current") << "Current" << "current" << "Current";
+    QTest::newRow("clash with current") << "Current"
+                                        << "current"
+                                        << "Current";
 }
 
 void tst_TolSchemeModel::sameNamesAreReportedOnce()
@@ -227,7 +233,7 @@ void tst_TolSchemeModel::sameNamesAreReportedOnce()
         QCOMPARE(d.droppedKey, secondKey);
         QCOMPARE(d.droppedName, second);
     }
-    QCOMPARE(model.names().size(), 3);
+    QCOMPARE(model.names().size(), secondKey == QLatin1String("Current") ? 2 : 3);
     QVERIFY(model.contains(QStringLiteral("coarse")));
     QCOMPARE(model.subkeyOf(QStringLiteral("CURRENT")), QStringLiteral("Current"));
 }
@@ -280,12 +286,22 @@ void tst_TolSchemeModel::createRefusesTakenName_data()
     QTest::addColumn<QString>("deleted"); // then deleted in the dialog
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("created");
-    QTest::newRow("other case") << "A" << "" << "a" << false;
-    QTest::newRow("same") << "A" << "" << "A" << false;
-    QTest::newRow("current") << "" << "" << "CURRENT" << false;
-    QTest::newRow("after deleting A") << "A" << "A" << "a" << true;
+    QTest::newRow("other case") << "A"
+                                << ""
+                                << "a" << false;
+    QTest::newRow("same") << "A"
+                          << ""
+                          << "A" << false;
+    QTest::newRow("current") << ""
+                             << ""
+                             << "CURRENT" << false;
+    QTest::newRow("after deleting A") << "A"
+                                      << "A"
+                                      << "a" << true;
     // Stored by another program after the dialog read the list.
-    QTest::newRow("stored meanwhile") << "" << "" << "Late" << false;
+    QTest::newRow("stored meanwhile") << ""
+                                      << ""
+                                      << "Late" << false;
 }
 
 void tst_TolSchemeModel::createRefusesTakenName()
