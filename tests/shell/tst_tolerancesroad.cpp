@@ -143,6 +143,10 @@ void tst_TolerancesRoad::newSchemeFromSidebar()
                     tap(dialog->findChild<QAbstractButton *>(QStringLiteral("cmdNew")), touch);
                 });
         QCOMPARE(list->currentText(), QStringLiteral("Gear housing"));
+        // A window manager gives the activation back to the dialog when the name box closes;
+        // the offscreen platform gives it to no window.
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
         auto *x = dialog->findChild<QLineEdit *>(QStringLiteral("txt_x"));
         if (touch) {
             ModalTest::operate(
