@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QTimer>
 
 #include <climits>
@@ -40,6 +42,27 @@ QRect availableGeometry()
     return screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
 }
 
+// A drop-down list whose shown name ends in "..." where it is too long for the box.
+class ElidingComboBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionComboBox opt;
+        initStyleOption(&opt);
+        painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+        const QRect room = style()->subControlRect(
+                QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+        opt.currentText
+                = fontMetrics().elidedText(opt.currentText, Qt::ElideRight, room.width() - 4);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
+    }
+};
+
 QString plainCaption(const QString &caption)
 {
     return QString(caption).remove(u'&');
@@ -57,7 +80,7 @@ FormTolScheme::FormTolScheme(ContextManager &contexts, QWidget *parent)
     lblSchemeName = new QLabel(this);
     lblSchemeName->setObjectName(QStringLiteral("lblSchemeName"));
     setCaptionId(lblSchemeName, 42152);
-    cboSchemeList = new QComboBox(this);
+    cboSchemeList = new ElidingComboBox(this);
     cboSchemeList->setObjectName(QStringLiteral("cboSchemeList"));
     cboSchemeList->setEditable(false);
     cboSchemeList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -397,11 +420,9 @@ void FormTolScheme::layoutFeatures(int columns)
         for (int c = 0; c < 3; ++c)
             grid->addWidget(optFeature[f][c], row, 4 * g + 1 + c);
     }
-    // The gap between groups lies in front of each label.
-    for (int f = rows; f < TolSchemeModel::FeatureCount; ++f)
-        lblFeature[f]->setContentsMargins(gap, 0, 0, 0);
-    for (int f = 0; f < rows; ++f)
-        lblFeature[f]->setContentsMargins(0, 0, 0, 0);
+    // The gap between groups lies in front of each label, a smaller one behind it.
+    for (int f = 0; f < TolSchemeModel::FeatureCount; ++f)
+        lblFeature[f]->setContentsMargins(f < rows ? 0 : gap, 0, gap / 2, 0);
     grid->setColumnStretch(4 * columns, 1);
     fraFeatures->adjustSize();
 }
