@@ -1,5 +1,6 @@
 #include "modstartup.h"
 
+#include "applicationcommands.h"
 #include "automation.h"
 #include "commands.h"
 #include "contextmanager.h"
@@ -90,6 +91,7 @@ void connectSubsystems(FormMain &form, ContextManager &contexts, TeacherManager 
     modTeacherCommands::RegisterCommands(form, teacher);
     modSettingsCommands::RegisterCommands(form, contexts, teacher);
     modPartCommands::RegisterCommands(form, contexts, gPartProjectManager);
+    modApplicationCommands::RegisterCommands(form, contexts);
 }
 
 } // namespace
