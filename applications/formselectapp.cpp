@@ -91,12 +91,17 @@ FormSelectApp::FormSelectApp(QWidget *parent)
         fileChosen(item);
     });
     connect(filFiles, &QListWidget::itemClicked, this, &FormSelectApp::fileChosen);
-    // A file opened like a folder of a file manager is chosen at once.
-    connect(filFiles, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
+    // A file opened as in a file manager (double click, Enter on it) is chosen at once.
+    const auto open = [this](QListWidgetItem *item) {
+        if (!item)
+            return;
+        filFiles->setCurrentItem(item);
         fileChosen(item);
         if (!m_path.isEmpty())
             done(Accepted);
-    });
+    };
+    connect(filFiles, &QListWidget::itemDoubleClicked, this, open);
+    connect(filFiles, &QListWidget::itemActivated, this, open);
     connect(cmdSelect, &QPushButton::clicked, this, [this] {
         if (!m_path.isEmpty())
             done(Accepted);

@@ -429,8 +429,10 @@ void tst_AppDialogs::keyboardOnTouchScreen()
                             QTest::mouseClick(key, Qt::LeftButton);
                     }
                 },
-                [box] { QTest::mouseClick(box, Qt::LeftButton); });
-        QCOMPARE(box->text(), QStringLiteral("Gauge Viewer"));
+                [box] {
+                    QTest::mouseClick(box, Qt::LeftButton);
+                    QTRY_COMPARE(box->text(), QStringLiteral("Gauge Viewer"));
+                });
         // Both texts given and the name new: Add is enabled after the touch entry.
         auto *other = field == u"txtAppName" ? control<QLineEdit>(&f, "txtAppCommand")
                                              : control<QLineEdit>(&f, "txtAppName");
@@ -486,6 +488,9 @@ void tst_AppDialogs::browseToPartInfo()
             QCOMPARE(select->currentFolder(), dir);
             auto *files = control<QListWidget>(select, "filFiles");
             const QListWidgetItem *item = files->item(0);
+            // A double click: the first press and release, then the second.
+            QTest::mouseClick(
+                    files->viewport(), Qt::LeftButton, {}, files->visualItemRect(item).center());
             QTest::mouseDClick(
                     files->viewport(), Qt::LeftButton, {}, files->visualItemRect(item).center());
         });
