@@ -73,8 +73,11 @@ void tst_ApplicationsRoad::openFromSidebar(int k,
 {
     auto *menuButton = gFormMain->findChild<DrawnButton *>(QStringLiteral("picButtons5"));
     QVERIFY(menuButton);
-    tap(menuButton, touch);
     auto *entry = gFormMain->findChild<DrawnButton *>(QStringLiteral("picSidebar%1").arg(k));
+    // The menu stays open after a command; a second touch of its button would close it.
+    if (gFormMain->currentMenu() != 5 || !entry || !entry->isVisible())
+        tap(menuButton, touch);
+    QTRY_COMPARE(gFormMain->currentMenu(), qint16(5));
     QTRY_VERIFY(entry && entry->isVisible());
     ModalTest::operate([] { return qobject_cast<QDialog *>(QApplication::activeModalWidget()); },
                        work,
