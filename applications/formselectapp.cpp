@@ -68,6 +68,8 @@ FormSelectApp::FormSelectApp(QWidget *parent)
     dirDirectory->setHeaderHidden(true);
     dirDirectory->setColumnCount(1);
     dirDirectory->header()->setStretchLastSection(true);
+    // A touch on a folder opens it: the branch mark beside it is too small for a finger.
+    dirDirectory->setExpandsOnDoubleClick(false);
     AppTouch::scrollByTouch(dirDirectory);
     filFiles = new QListWidget(this);
     filFiles->setObjectName(QStringLiteral("filFiles"));
@@ -84,6 +86,9 @@ FormSelectApp::FormSelectApp(QWidget *parent)
 
     connect(drvDrive, &QComboBox::currentIndexChanged, this, &FormSelectApp::driveChanged);
     connect(dirDirectory, &QTreeWidget::itemExpanded, this, &FormSelectApp::fillChildren);
+    connect(dirDirectory, &QTreeWidget::itemClicked, this, [](QTreeWidgetItem *node) {
+        node->setExpanded(true);
+    });
     connect(dirDirectory, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *node) {
         folderChosen(node);
     });

@@ -543,6 +543,7 @@ void tst_AppDialogs::browseFolderTree()
                 QTest::mouseClick(
                         tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(c).center());
                 QCOMPARE(select.currentFolder(), m_files.filePath(QStringLiteral("a/c")));
+                QVERIFY(c->isExpanded()); // a touch on a folder opens it
                 auto *files = control<QListWidget>(&select, "filFiles");
                 QCOMPARE(items(files), QStringList({"tool"}));
                 clickRow(files, QStringLiteral("tool"));
