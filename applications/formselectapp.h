@@ -29,9 +29,11 @@ public:
     // The folder whose files are listed.
     QString currentFolder() const;
 
+    // Cancel, Esc: no path.
+    void reject() override;
+
 protected:
     void layoutControls() override;
-    void reject() override;
 
 private:
     void fillDrives();

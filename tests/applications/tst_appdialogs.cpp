@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QScroller>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -162,6 +164,7 @@ private slots:
     void browseToPartInfo();
     void browseCancelKeepsCommand();
     void browseFolderTree();
+    void fingerScrollsFileList();
     void removeInStoreOrder();
     void failedRemoveKeepsEntry();
 
@@ -566,6 +569,47 @@ void tst_AppDialogs::browseFolderTree()
                 QTest::keyClick(&select, Qt::Key_Escape);
             },
             [&] { QCOMPARE(select.GetPath(), QString()); });
+}
+
+void tst_AppDialogs::fingerScrollsFileList()
+{
+    for (int i = 0; i < 60; ++i) {
+        QFile file(m_files.filePath(QStringLiteral("program%1").arg(i, 2, 10, QChar(u'0'))));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QPointingDevice *finger = QTest::createTouchDevice();
+    QString chosen;
+    FormSelectApp select;
+    select.InitialFolder = m_files.path();
+    ModalTest::operate(
+            &select,
+            [&] {
+                auto *files = control<QListWidget>(&select, "filFiles");
+                QCOMPARE(files->count(), 60);
+                QCOMPARE(files->verticalScrollBar()->value(), 0);
+                QWidget *viewport = files->viewport();
+                const QPoint from(viewport->width() / 2, viewport->height() - 10);
+                QTest::touchEvent(viewport, finger).press(0, from, viewport);
+                for (int step = 1; step <= 10; ++step) {
+                    QTest::qWait(10);
+                    QTest::touchEvent(viewport, finger)
+                            .move(0, from - QPoint(0, step * viewport->height() / 12), viewport);
+                }
+                QTest::touchEvent(viewport, finger)
+                        .release(0, from - QPoint(0, viewport->height() * 10 / 12), viewport);
+                QTRY_VERIFY(files->verticalScrollBar()->value() > 0);
+                // A tap on a row chooses that file.
+                QTRY_COMPARE(QScroller::scroller(viewport)->state(), QScroller::Inactive);
+                QListWidgetItem *item = files->itemAt(viewport->rect().center());
+                QVERIFY(item);
+                const QPoint at = files->visualItemRect(item).center();
+                QTest::touchEvent(viewport, finger).press(0, at, viewport);
+                QTest::touchEvent(viewport, finger).release(0, at, viewport);
+                QTRY_COMPARE(files->currentItem(), item);
+                QTest::mouseClick(control<QPushButton>(&select, "cmdSelect"), Qt::LeftButton);
+                chosen = m_files.filePath(item->text());
+            },
+            [&] { QCOMPARE(select.GetPath(), chosen); });
 }
 
 void tst_AppDialogs::removeInStoreOrder()
