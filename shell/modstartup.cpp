@@ -1,5 +1,6 @@
 #include "modstartup.h"
 
+#include "applicationcommands.h"
 #include "automation.h"
 #include "commands.h"
 #include "contextmanager.h"
@@ -92,6 +93,7 @@ void connectSubsystems(FormMain &form, ContextManager &contexts, TeacherManager 
     modSettingsCommands::RegisterCommands(form, contexts, teacher);
     modPartCommands::RegisterCommands(form, contexts, gPartProjectManager);
     modToleranceCommands::RegisterCommands(form, contexts);
+    modApplicationCommands::RegisterCommands(form, contexts);
 }
 
 } // namespace

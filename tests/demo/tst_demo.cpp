@@ -111,6 +111,8 @@ void tst_Demo::holdsEveryKey_data()
     QTest::newRow("graphics layout") << "Ortavo\\User\\Layout\\GraphicsMonitor"
                                      << QStringList{"Colors", "UnitExport", "Position"};
     QTest::newRow("Applications") << "Ortavo\\Applications" << QStringList{};
+    QTest::newRow("application") << "Ortavo\\Applications\\App1"
+                                 << QStringList{"AppName", "RunCommand"};
     QTest::newRow("TolSchemes") << "Ortavo\\TolSchemes" << QStringList{};
 }
 

@@ -1,10 +1,13 @@
 #include "contextmanager.h"
 #include "formabout.h"
+#include "formappadd.h"
+#include "formappremove.h"
 #include "formgraphicspropertypage.h"
 #include "forminputbox.h"
 #include "formkeyboard.h"
 #include "formkeypad.h"
 #include "formmain.h"
+#include "formselectapp.h"
 #include "formselectdrive.h"
 #include "formselectmachine.h"
 #include "formselectpart.h"
@@ -257,6 +260,9 @@ void tst_Windows::dialogs_data()
     QTest::newRow("drive selection") << int(QAccessible::Dialog);
     QTest::newRow("tolerance schemes") << int(QAccessible::Dialog);
     QTest::newRow("tolerance scheme name") << int(QAccessible::Dialog);
+    QTest::newRow("application add") << int(QAccessible::Dialog);
+    QTest::newRow("application remove") << int(QAccessible::Dialog);
+    QTest::newRow("program browse") << int(QAccessible::Dialog);
 }
 
 void tst_Windows::dialogs()
@@ -383,6 +389,28 @@ void tst_Windows::dialogs()
                 [] {
                     QString name;
                     FormInputBox().Invoke(name);
+                },
+                check);
+    } else if (tag == QLatin1String("application add")) {
+        whileOpen([] { FormAppAdd().exec(); }, check);
+    } else if (tag == QLatin1String("application remove")) {
+        // With one entry chosen, as the operator sees it before removing.
+        whileOpen([] { FormAppRemove().exec(); },
+                  [&check](QWidget *window) {
+                      auto *list = window->findChild<QListWidget *>(QStringLiteral("lstPrograms"));
+                      QVERIFY(list && list->count() > 0);
+                      QTest::mouseClick(list->viewport(),
+                                        Qt::LeftButton,
+                                        {},
+                                        list->visualItemRect(list->item(0)).center());
+                      check(window);
+                  });
+    } else if (tag == QLatin1String("program browse")) {
+        whileOpen(
+                [] {
+                    FormSelectApp select;
+                    select.InitialFolder = QStringLiteral("/usr/bin");
+                    select.GetPath();
                 },
                 check);
     } else if (tag.startsWith(QLatin1String("settings"))) {
