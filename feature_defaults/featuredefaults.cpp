@@ -81,17 +81,17 @@ const DefaultEntry *findCode(const std::array<DefaultEntry, N> &list, const QStr
 }
 
 template<std::size_t N>
-void clearSlots(std::array<DefaultEntry, N> &slots)
+void clearSlots(std::array<DefaultEntry, N> &places)
 {
-    for (DefaultEntry &e : slots)
+    for (DefaultEntry &e : places)
         e = DefaultEntry{};
 }
 
 template<std::size_t N>
-QStringList filledCodes(const std::array<DefaultEntry, N> &slots)
+QStringList filledCodes(const std::array<DefaultEntry, N> &places)
 {
     QStringList codes;
-    for (const DefaultEntry &e : slots) {
+    for (const DefaultEntry &e : places) {
         if (e.Taken && !e.Code.isEmpty())
             codes.append(e.Code);
     }
@@ -110,12 +110,12 @@ QStringList items(const QString &sValue)
     }
 }
 
-// Fills the slots from a stored list: item n goes to slot n, an unknown code leaves its slot
-// empty. A code the slots already hold (other than the blank column) is skipped. When known
+// Fills the places from a stored list: item n goes to slot n, an unknown code leaves its slot
+// empty. A code the places already hold (other than the blank column) is skipped. When known
 // codes stand past the last slot, the known codes close up from slot 1 instead, so none is
 // lost; only blank columns past the last slot can be dropped.
 template<std::size_t N, std::size_t M>
-void fillSlots(std::array<DefaultEntry, N> &slots,
+void fillSlots(std::array<DefaultEntry, N> &places,
                const std::array<DefaultEntry, M> &master,
                const QStringList &listItems,
                bool bRepeatBlank,
@@ -139,7 +139,7 @@ void fillSlots(std::array<DefaultEntry, N> &slots,
             qCWarning(lcDefaults) << where << "drops" << found.at(i).second->Code;
             continue;
         }
-        slots[slot] = {found.at(i).second->Code, found.at(i).second->ListText, true};
+        places[slot] = {found.at(i).second->Code, found.at(i).second->ListText, true};
     }
 }
 
@@ -326,6 +326,11 @@ void FeatureDefaults::SaveRows(bool bUseDefaults)
 {
     checkUser("SaveRows");
     RegStore::Transaction tx(RegStore::instance());
+    if (!tx.ok()) {
+        throw ShellError(ErrWrite,
+                         QStringLiteral("FeatureDefaults.SaveRows"),
+                         GetResourceString(NotSavedMessage));
+    }
     const QString copy = copyKey(bUseDefaults);
     for (int i = 0; i < FeatureCount; ++i) {
         const FeatureRowsRecord &record = m_rows[i];
@@ -351,6 +356,11 @@ void FeatureDefaults::SaveColumns(bool bUseDefaults)
 {
     checkUser("SaveColumns");
     RegStore::Transaction tx(RegStore::instance());
+    if (!tx.ok()) {
+        throw ShellError(ErrWrite,
+                         QStringLiteral("FeatureDefaults.SaveColumns"),
+                         GetResourceString(NotSavedMessage));
+    }
     RegEntry reg;
     bool opened = false;
     for (const ColumnsRecord &record : m_columns) {

@@ -186,7 +186,7 @@ void tst_FeatureDefaults::parseRegEntry()
 void tst_FeatureDefaults::rowsLoadAndSave_data()
 {
     QTest::addColumn<QString>("stored");
-    QTest::addColumn<QStringList>("slots");
+    QTest::addColumn<QStringList>("places");
     QTest::addColumn<bool>("activePlane");
     QTest::addColumn<QString>("saved");
     QTest::newRow("blanks") << "X,Y , Z" << QStringList{"X", "Y", "Z"} << false << "X, Y, Z";
@@ -215,7 +215,7 @@ void tst_FeatureDefaults::rowsLoadAndSave_data()
 void tst_FeatureDefaults::rowsLoadAndSave()
 {
     QFETCH(QString, stored);
-    QFETCH(QStringList, slots);
+    QFETCH(QStringList, places);
     QFETCH(bool, activePlane);
     QFETCH(QString, saved);
     const QString key = kWorking + QLatin1String("\\Cone");
@@ -223,12 +223,12 @@ void tst_FeatureDefaults::rowsLoadAndSave()
     FeatureDefaults model(kUser);
     model.CreateRowsTab(false);
     const FeatureRowsRecord &cone = model.rowsRecord(typeIndex("Cone"));
-    QCOMPARE(slotCodes(cone.Rows), slots);
+    QCOMPARE(slotCodes(cone.Rows), places);
     QCOMPARE(cone.ActivePlane, activePlane);
     QCOMPARE(cone.KeyName, QStringLiteral("Cone"));
     QCOMPARE(cone.FeatureTypeId, 40050);
-    if (!slots.isEmpty() && !slots.first().isEmpty())
-        QCOMPARE(cone.Rows[0].ListText, FeatureDefaults::rowText(slots.first()));
+    if (!places.isEmpty() && !places.first().isEmpty())
+        QCOMPARE(cone.Rows[0].ListText, FeatureDefaults::rowText(places.first()));
     model.SaveRows(false);
     QCOMPARE(get(key, QStringLiteral("Rows")), saved);
     // The other copy is not touched.
