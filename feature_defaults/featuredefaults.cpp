@@ -411,11 +411,18 @@ void FeatureDefaults::write(bool bUseDefaults)
                          GetResourceString(NotSavedMessage));
     }
     m_bUseDefaults = bUseDefaults;
-    SaveRows(bUseDefaults);
-    SaveColumns(bUseDefaults);
-    SaveHeadings(copyKey(bUseDefaults) + u'\\' + kHeadings);
-    if (bUseDefaults)
-        ResetInspectionDefaults();
+    try {
+        SaveRows(bUseDefaults);
+        SaveColumns(bUseDefaults);
+        SaveHeadings(copyKey(bUseDefaults) + u'\\' + kHeadings);
+        if (bUseDefaults)
+            ResetInspectionDefaults();
+    } catch (const ShellError &e) {
+        // The store's own words say what failed; the operator first learns that nothing did.
+        throw ShellError(e.number(),
+                         e.source(),
+                         GetResourceString(NotSavedMessage) + u'\n' + e.description());
+    }
     if (!tx.commit()) {
         throw ShellError(ErrWrite,
                          QStringLiteral("FeatureDefaults.write"),
