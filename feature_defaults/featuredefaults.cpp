@@ -37,10 +37,10 @@ struct Code
 };
 
 constexpr std::array<Code, 23> kRowCodes = {{
-        {"X", 42313},  {"Y", 42315},  {"Z", 42317},   {"R", 42319},  {"A", 42321},  {"A'", 42323},
-        {"DI", 42325}, {"RD", 42327}, {"AN", 42329},  {"AN'", 42331}, {"DS", 40055}, {"PA", 40059},
-        {"PE", 40060}, {"PS", 42339}, {"RO", 42341},  {"I", 42343},  {"J", 42345},  {"K", 42347},
-        {"MR", 42349}, {"FM", 42351}, {"1", 42353},   {"2", 42355},  {"3", 42357},
+        {"X", 42313},  {"Y", 42315},  {"Z", 42317},  {"R", 42319},   {"A", 42321},  {"A'", 42323},
+        {"DI", 42325}, {"RD", 42327}, {"AN", 42329}, {"AN'", 42331}, {"DS", 40055}, {"PA", 40059},
+        {"PE", 40060}, {"PS", 42339}, {"RO", 42341}, {"I", 42343},   {"J", 42345},  {"K", 42347},
+        {"MR", 42349}, {"FM", 42351}, {"1", 42353},  {"2", 42355},   {"3", 42357},
 }};
 constexpr std::array<Code, 7> kBilateralCodes = {{
         {"A", 42359},
@@ -319,7 +319,8 @@ void FeatureDefaults::CreateColumnsTab(bool bUseDefaults)
             fillSlots(record.Limit, m_limitList, listItems, true, key);
     }
     if (!exists)
-        throw ShellError(ErrOpen, QStringLiteral("FeatureDefaults.CreateColumnsTab"), missingText({key}));
+        throw ShellError(
+                ErrOpen, QStringLiteral("FeatureDefaults.CreateColumnsTab"), missingText({key}));
 }
 
 void FeatureDefaults::SaveRows(bool bUseDefaults)
@@ -387,7 +388,8 @@ void FeatureDefaults::UnloadHeadings(bool bUseDefaults)
     const QString key = copyKey(bUseDefaults) + u'\\' + kHeadings;
     RegEntry reg;
     if (!reg.TestKey(key))
-        throw ShellError(ErrOpen, QStringLiteral("FeatureDefaults.UnloadHeadings"), missingText({key}));
+        throw ShellError(
+                ErrOpen, QStringLiteral("FeatureDefaults.UnloadHeadings"), missingText({key}));
     m_headingsOpened = true;
 }
 

@@ -15,9 +15,11 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -194,7 +196,10 @@ FormInspectionSettings::FormInspectionSettings(ContextManager &contexts, QWidget
             this,
             &FormInspectionSettings::columnKindChanged);
     connect(cmdAddVariables, &QPushButton::clicked, this, &FormInspectionSettings::addColumn);
-    connect(lstVariables, &QListWidget::itemDoubleClicked, this, &FormInspectionSettings::addColumn);
+    connect(lstVariables,
+            &QListWidget::itemDoubleClicked,
+            this,
+            &FormInspectionSettings::addColumn);
     connect(cmdRemVariables, &QPushButton::clicked, this, &FormInspectionSettings::removeColumn);
     connect(lstSelectedVariables,
             &QListWidget::itemDoubleClicked,
@@ -379,7 +384,8 @@ void FormInspectionSettings::activePlaneClicked(bool bChecked)
     for (int i = 0; i < lstSelectedDefaults->count(); ++i) {
         QListWidgetItem *item = lstSelectedDefaults->item(i);
         const QString code
-                = FeatureDefaults::swapAxes({item->data(Qt::UserRole).toString()}, bChecked).first();
+                = FeatureDefaults::swapAxes({item->data(Qt::UserRole).toString()}, bChecked)
+                          .first();
         item->setData(Qt::UserRole, code);
         item->setText(FeatureDefaults::rowText(code));
         item->setToolTip(item->text());
@@ -394,11 +400,11 @@ bool FormInspectionSettings::checkMinPoints()
     const FeatureType &type = FeatureDefaults::featureTypes()[m_currentType];
     if (!FeatureDefaults::belowLeastMinimum(type.stringId, txtMinPoints->text()))
         return true;
-    modMessageBox::ShowMessage(FormatResourceString(BelowLeastMinimumMessage,
-                                                    {GetResourceString(type.stringId),
-                                                     type.leastMinimum}),
-                               modMessageBox::OkOnly | modMessageBox::Exclamation,
-                               windowTitle());
+    modMessageBox::ShowMessage(
+            FormatResourceString(BelowLeastMinimumMessage,
+                                 {GetResourceString(type.stringId), type.leastMinimum}),
+            modMessageBox::OkOnly | modMessageBox::Exclamation,
+            windowTitle());
     tabMain->setCurrentIndex(0);
     txtMinPoints->setFocus(Qt::OtherFocusReason);
     return false;
@@ -606,8 +612,9 @@ void FormInspectionSettings::layoutControls()
     cboFeatureType->setFixedHeight(buttonH);
     cboColumns->setFixedHeight(buttonH);
     chkActivePlane->setMinimumHeight(buttonH);
-    chkActivePlane->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }")
-                                          .arg(buttonH * 2 / 3));
+    chkActivePlane->setStyleSheet(
+            QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }")
+                    .arg(buttonH * 2 / 3));
     {
         const QFontMetrics fm(txtMinPoints->font());
         txtMinPoints->setTextMargins(spacing, 0, spacing, 0);
@@ -633,10 +640,9 @@ void FormInspectionSettings::layoutControls()
     int textW = 0;
     {
         const QFontMetrics fm(lstDefaults->font());
-        for (const QString &code : FeatureDefaults::availableRows({}, false)
-                                           + QStringList{QStringLiteral("1"),
-                                                         QStringLiteral("2"),
-                                                         QStringLiteral("3")})
+        for (const QString &code :
+             FeatureDefaults::availableRows({}, false)
+                     + QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")})
             textW = qMax(textW, fm.horizontalAdvance(FeatureDefaults::rowText(code)));
         textW += 2 * spacing + lstDefaults->verticalScrollBar()->sizeHint().width() + 2 * gap;
     }
@@ -648,7 +654,8 @@ void FormInspectionSettings::layoutControls()
                                           cmdRemAllVariables});
     const int listH = 3 * buttonH + 2 * px(240) + buttonH;
     for (QListWidget *l : {lstDefaults, lstSelectedDefaults, lstVariables, lstSelectedVariables}) {
-        l->setMinimumSize(qMax(textW, int(1.5 * buttonW)), listH);
+        l->setFixedWidth(qMax(textW, int(1.5 * buttonW)));
+        l->setMinimumHeight(listH);
     }
     for (QPushButton *b : {cmdAddDefault,
                            cmdRemDefault,
@@ -724,7 +731,17 @@ void FormInspectionSettings::layoutControls()
     // Five buttons of one width, right-aligned with the strip, 90 twips apart.
     const QList<QPushButton *> commands = {cmdHelp, cmdCancel, cmdSave, cmdDefault, cmdAccept};
     const int commandW = commandWidth({cmdAccept, cmdDefault, cmdSave, cmdCancel, cmdHelp});
-    const QSize strip = tabMain->sizeHint().expandedTo(tabMain->minimumSizeHint());
+    QSize strip = tabMain->sizeHint().expandedTo(tabMain->minimumSizeHint());
+    // On a narrow screen the lists give up width (their texts elide) so that the dialog fits.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int room = (screen ? screen->availableGeometry().width() : 640) * 19 / 20;
+    if (strip.width() + 2 * margin > room) {
+        const int cut = (strip.width() + 2 * margin - room + 1) / 2;
+        for (QListWidget *l :
+             {lstDefaults, lstSelectedDefaults, lstVariables, lstSelectedVariables})
+            l->setFixedWidth(qMax(buttonW, l->minimumWidth() - cut));
+        strip = tabMain->sizeHint().expandedTo(tabMain->minimumSizeHint());
+    }
     const int stripW = qMax(strip.width(), 5 * commandW + 4 * gap);
     tabMain->setGeometry(margin, margin, stripW, strip.height());
     const int top = margin + strip.height() + gap;

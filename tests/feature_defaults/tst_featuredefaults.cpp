@@ -137,7 +137,9 @@ void tst_FeatureDefaults::writeCopies()
             if (type.leastMinimum > 0)
                 put(key, QStringLiteral("MinPoints"), QString::number(type.leastMinimum + 2));
         }
-        put(copy + QLatin1String("\\Columns"), QStringLiteral("Bilateral"), QStringLiteral("A, N, D"));
+        put(copy + QLatin1String("\\Columns"),
+            QStringLiteral("Bilateral"),
+            QStringLiteral("A, N, D"));
         put(copy + QLatin1String("\\Columns"), QStringLiteral("Limit"), QStringLiteral("A, P, M"));
         RegEntry reg;
         reg.CreateKey(copy + QLatin1String("\\Headings"));
@@ -198,11 +200,11 @@ void tst_FeatureDefaults::rowsLoadAndSave_data()
             << "1, 2, DI" << QStringList{"1", "2", "DI"} << true << "1, 2, DI";
     QTest::newRow("letter case counts") << "x, Y" << QStringList{"", "Y"} << false << "Y";
     QTest::newRow("one short code") << "A" << QStringList{"A"} << false << "A";
-    QTest::newRow("repeated code once") << "X, X, Y" << QStringList{"X", "", "Y"} << false
-                                        << "X, Y";
+    QTest::newRow("repeated code once")
+            << "X, X, Y" << QStringList{"X", "", "Y"} << false << "X, Y";
     // Unknown codes push known ones past the 23 places: they close up, none is lost.
-    const QString longList = QStringList(22, QStringLiteral("Q")).join(u',')
-                             + QLatin1String(", X, Y, FM");
+    const QString longList
+            = QStringList(22, QStringLiteral("Q")).join(u',') + QLatin1String(", X, Y, FM");
     QTest::newRow("longer than its places")
             << longList << QStringList{"X", "Y", "FM"} << false << "X, Y, FM";
     QStringList all;
@@ -232,7 +234,8 @@ void tst_FeatureDefaults::rowsLoadAndSave()
     model.SaveRows(false);
     QCOMPARE(get(key, QStringLiteral("Rows")), saved);
     // The other copy is not touched.
-    QCOMPARE(get(kSaved + QLatin1String("\\Cone"), QStringLiteral("Rows")), QStringLiteral("X, Y, Z"));
+    QCOMPARE(get(kSaved + QLatin1String("\\Cone"), QStringLiteral("Rows")),
+             QStringLiteral("X, Y, Z"));
 }
 
 void tst_FeatureDefaults::removedRowsKeepStoredRows()
@@ -299,15 +302,27 @@ void tst_FeatureDefaults::columnsLoadAndSave_data()
     QTest::addColumn<QString>("limit");
     QTest::addColumn<QString>("savedBilateral");
     QTest::addColumn<QString>("savedLimit");
-    QTest::newRow("as stored") << "N, A, P, M, D, O" << "A, P, M, O, B" << "N, A, P, M, D, O"
+    QTest::newRow("as stored") << "N, A, P, M, D, O"
+                               << "A, P, M, O, B"
+                               << "N, A, P, M, D, O"
                                << "A, P, M, O, B";
-    QTest::newRow("repeated blank") << "A, B, B, N" << "B, B, B, B, B, B" << "A, B, B, N"
+    QTest::newRow("repeated blank") << "A, B, B, N"
+                                    << "B, B, B, B, B, B"
+                                    << "A, B, B, N"
                                     << "B, B, B, B, B, B";
     // D and N are no limit columns; a repeated A is kept once.
-    QTest::newRow("codes of the other kind") << "A, A, N" << "A, D, N, P" << "A, N" << "A, P";
-    QTest::newRow("single codes") << "B" << "O" << "B" << "O";
-    QTest::newRow("longer than its places")
-            << "Q, Q, Q, Q, Q, Q, Q, A, N" << "Q, Q, Q, Q, Q, Q, O" << "A, N" << "O";
+    QTest::newRow("codes of the other kind") << "A, A, N"
+                                             << "A, D, N, P"
+                                             << "A, N"
+                                             << "A, P";
+    QTest::newRow("single codes") << "B"
+                                  << "O"
+                                  << "B"
+                                  << "O";
+    QTest::newRow("longer than its places") << "Q, Q, Q, Q, Q, Q, Q, A, N"
+                                            << "Q, Q, Q, Q, Q, Q, O"
+                                            << "A, N"
+                                            << "O";
 }
 
 void tst_FeatureDefaults::columnsLoadAndSave()
@@ -372,9 +387,9 @@ void tst_FeatureDefaults::missingKeysOneError()
     const bool columnsMissing = removed.isEmpty() || removed == QLatin1String("Columns");
     QCOMPARE(errorOf([&] { model.CreateColumnsTab(false); }, &text), columnsMissing ? 5001 : 0);
     if (columnsMissing) {
-        QCOMPARE(text,
-                 modStringRes::FormatResourceString(42650,
-                                                    {kWorking + QLatin1String("\\Columns")}));
+        QCOMPARE(
+                text,
+                modStringRes::FormatResourceString(42650, {kWorking + QLatin1String("\\Columns")}));
     }
     const bool headingsMissing = removed.isEmpty() || removed == QLatin1String("Headings");
     QCOMPARE(errorOf([&] { model.UnloadHeadings(false); }), headingsMissing ? 5001 : 0);

@@ -1,8 +1,8 @@
 #include "contextmanager.h"
 #include "forminspectionsettings.h"
+#include "machinefixture.h"
 #include "modaltest.h"
 #include "regentry.h"
-#include "machinefixture.h"
 #include "storefault.h"
 
 #include <QApplication>
@@ -108,7 +108,8 @@ void tst_FormInspectionSettings::cleanup()
 void tst_FormInspectionSettings::operate(const std::function<void(FormInspectionSettings *)> &act)
 {
     FormInspectionSettings form(*m_fixture->manager);
-    ModalTest::operate(&form, [&] { act(&form); }, [&] { form.Invoke(); });
+    ModalTest::operate(
+            &form, [&] { act(&form); }, [&] { form.Invoke(); });
 }
 
 void tst_FormInspectionSettings::pick(QWidget *form, const char *list, const QString &code)
@@ -117,7 +118,8 @@ void tst_FormInspectionSettings::pick(QWidget *form, const char *list, const QSt
     for (int i = 0; i < l->count(); ++i) {
         if (l->item(i)->data(Qt::UserRole).toString() == code) {
             l->scrollToItem(l->item(i));
-            QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(i)).center());
+            QTest::mouseClick(
+                    l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(i)).center());
             QVERIFY(l->item(i)->isSelected());
             return;
         }
@@ -192,7 +194,8 @@ void tst_FormInspectionSettings::saveWritesBothCopies()
         click(form, "cmdSave");
     });
     QCOMPARE(get(kSaved + QLatin1String("\\Width"), QStringLiteral("Rows")), QStringLiteral("DS"));
-    QCOMPARE(get(kWorking + QLatin1String("\\Width"), QStringLiteral("Rows")), QStringLiteral("DS"));
+    QCOMPARE(get(kWorking + QLatin1String("\\Width"), QStringLiteral("Rows")),
+             QStringLiteral("DS"));
     QVERIFY(m_fixture->boxes.isEmpty());
 }
 
@@ -209,7 +212,8 @@ void tst_FormInspectionSettings::acceptWithoutColumnsPageWritesNoColumns()
         QTRY_VERIFY(child<QWidget>(form, "cboColumns")->isVisible());
         click(form, "cmdAccept");
     });
-    QCOMPARE(get(kWorking + QLatin1String("\\Columns"), QStringLiteral("Limit")), QStringLiteral("O"));
+    QCOMPARE(get(kWorking + QLatin1String("\\Columns"), QStringLiteral("Limit")),
+             QStringLiteral("O"));
 }
 
 void tst_FormInspectionSettings::defaultThenAccept_data()
@@ -350,7 +354,8 @@ void tst_FormInspectionSettings::minPoints()
         QVERIFY(!form->isVisible());
     });
     QCOMPARE(m_fixture->boxes.size(), 2);
-    QCOMPARE(get(kWorking + QLatin1String("\\Cone"), QStringLiteral("MinPoints")), QStringLiteral("6"));
+    QCOMPARE(get(kWorking + QLatin1String("\\Cone"), QStringLiteral("MinPoints")),
+             QStringLiteral("6"));
     QCOMPARE(get(kWorking + QLatin1String("\\Sphere"), QStringLiteral("MinPoints")), QString());
 }
 

@@ -116,16 +116,16 @@ void tst_InspectionRoad::openFromSidebar(bool touch, const std::function<void(QD
     tap(menuButton, touch);
     auto *entry = gFormMain->findChild<DrawnButton *>(QStringLiteral("picSidebar2"));
     QTRY_VERIFY(entry && entry->isVisible());
-    ModalTest::operate(
-            [] { return qobject_cast<QDialog *>(QApplication::activeModalWidget()); },
-            [&](QDialog *dialog) {
-                QCOMPARE(dialog->objectName(), QStringLiteral("FormInspectionSettings"));
-                work(dialog);
-            },
-            [&] {
-                tap(entry, touch);
-                QTRY_VERIFY(gFormMain->queue().pending() == 0 && !gFormMain->queue().busy());
-            });
+    ModalTest::operate([] { return qobject_cast<QDialog *>(QApplication::activeModalWidget()); },
+                       [&](QDialog *dialog) {
+                           QCOMPARE(dialog->objectName(), QStringLiteral("FormInspectionSettings"));
+                           work(dialog);
+                       },
+                       [&] {
+                           tap(entry, touch);
+                           QTRY_VERIFY(gFormMain->queue().pending() == 0
+                                       && !gFormMain->queue().busy());
+                       });
 }
 
 void tst_InspectionRoad::saveByTouch()
