@@ -588,6 +588,25 @@ void FormInspectionSettings::useDefaults()
         modReport::ReportError(*failure);
 }
 
+// Fields and lists are read out by the captions beside them.
+void FormInspectionSettings::loadTexts()
+{
+    const auto name = [](QWidget *w, qint32 captionId) {
+        QString text = GetResourceString(captionId).remove(u'&').trimmed();
+        if (text.endsWith(u':'))
+            text.chop(1);
+        w->setAccessibleName(text.trimmed());
+    };
+    name(cboFeatureType, 42007);
+    name(txtMinPoints, 42008);
+    name(cboColumns, 42015);
+    name(lstDefaults, 42010);
+    name(lstVariables, 42010);
+    name(lstSelectedDefaults, 42011);
+    name(lstSelectedVariables, 42011);
+    txtMinPoints->setPrompt(GetResourceString(42008).remove(u'&'));
+}
+
 void FormInspectionSettings::layoutControls()
 {
     const int buttonW = px(screenRes().CmdButtonWidth());

@@ -26,9 +26,8 @@ public:
     // Loads the current user's working copy and shows the dialog modally; returns when closed.
     void Invoke();
 
-    const FeatureDefaults &model() const { return m_model; }
-
 protected:
+    void loadTexts() override;
     void layoutControls() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
