@@ -5,9 +5,11 @@
 #include "commands.h"
 #include "contextmanager.h"
 #include "dialogbase.h"
+#include "featuredefaults.h"
 #include "formkeyboard.h"
 #include "formmain.h"
 #include "formsplash.h"
+#include "inspectioncommands.h"
 #include "machinecommands.h"
 #include "modglobals.h"
 #include "modhelp.h"
@@ -63,15 +65,15 @@ bool storeUsable()
     }
 }
 
+// A working copy that cannot be made anew is kept as it is and the start goes on: the log
+// says why, and the editor names what is missing when it is opened.
 void rebuildInspectionDefaults(const QString &sUser)
 {
-    RegEntry reg;
-    if (reg.TestKey(sUser + QLatin1String("\\InspectionDefaults"))) {
-        reg.OpenKey(sUser);
-        reg.DeleteKey(QStringLiteral("InspectionDefaults"));
+    try {
+        FeatureDefaults::ResetInspectionDefaults(sUser);
+    } catch (const ShellError &e) {
+        std::fprintf(stderr, "zelksetup: %s\n", e.what());
     }
-    reg.OpenKey(sUser + QLatin1String("\\FeatureDefaultSettings"));
-    reg.Copy(sUser + QLatin1String("\\InspectionDefaults"));
 }
 
 // Set while Main runs the application's event loop: only then does the end of the shell end it.
@@ -94,6 +96,7 @@ void connectSubsystems(FormMain &form, ContextManager &contexts, TeacherManager 
     modPartCommands::RegisterCommands(form, contexts, gPartProjectManager);
     modToleranceCommands::RegisterCommands(form, contexts);
     modApplicationCommands::RegisterCommands(form, contexts);
+    modInspectionCommands::RegisterCommands(form, contexts);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "formappremove.h"
 #include "formgraphicspropertypage.h"
 #include "forminputbox.h"
+#include "forminspectionsettings.h"
 #include "formkeyboard.h"
 #include "formkeypad.h"
 #include "formmain.h"
@@ -30,6 +31,7 @@
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -263,6 +265,8 @@ void tst_Windows::dialogs_data()
     QTest::newRow("application add") << int(QAccessible::Dialog);
     QTest::newRow("application remove") << int(QAccessible::Dialog);
     QTest::newRow("program browse") << int(QAccessible::Dialog);
+    QTest::newRow("feature defaults rows") << int(QAccessible::Dialog);
+    QTest::newRow("feature defaults columns") << int(QAccessible::Dialog);
 }
 
 void tst_Windows::dialogs()
@@ -413,6 +417,21 @@ void tst_Windows::dialogs()
                     select.GetPath();
                 },
                 check);
+    } else if (tag.startsWith(QLatin1String("feature defaults"))) {
+        // The Circle shows the active plane option; the columns tab its longest kind.
+        const bool bColumns = tag.endsWith(QLatin1String("columns"));
+        whileOpen([] { FormInspectionSettings(*gContextManager).Invoke(); },
+                  [&](QWidget *window) {
+                      auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("tabMain"));
+                      QVERIFY(tabs);
+                      tabs->setCurrentIndex(bColumns ? 1 : 0);
+                      if (!bColumns) {
+                          auto *types = window->findChild<QComboBox *>(
+                                  QStringLiteral("cboFeatureType"));
+                          types->setCurrentIndex(2);
+                      }
+                      check(window);
+                  });
     } else if (tag.startsWith(QLatin1String("settings"))) {
         // Each tab in turn, in the language of the row; the German captions are the longest.
         qint32 language = tag.endsWith(QLatin1String("German")) ? 1031 : 1033;
