@@ -165,10 +165,7 @@ void FormAppRemove::layoutControls()
     const int margin = px(120);
     const int gap = px(180);
 
-    QFont textFont = txtAppName->font();
-    textFont.setPointSize(screenRes().CmdButtonFontSize());
-    txtAppName->setFont(textFont);
-    txtAppCommand->setFont(textFont);
+    applyTextFontSize();
 
     int width = std::max(3 * buttonW + 2 * px(120), 4 * px(screenRes().CmdButtonWidth()));
     width = std::min(width, area.width() - 2 * margin - frame / 2);

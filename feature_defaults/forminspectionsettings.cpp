@@ -616,16 +616,7 @@ void FormInspectionSettings::layoutControls()
     const int margin = px(120 * scale);
     const int spacing = px(60 * scale);
 
-    const int textSize = qMax(screenRes().LabelFontSize(), screenRes().CmdButtonFontSize());
-    for (QWidget *w : findChildren<QWidget *>()) {
-        if (qobject_cast<QLabel *>(w) || qobject_cast<QComboBox *>(w)
-            || qobject_cast<QLineEdit *>(w) || qobject_cast<QCheckBox *>(w)
-            || qobject_cast<QTabBar *>(w)) {
-            QFont f = w->font();
-            f.setPointSize(textSize);
-            w->setFont(f);
-        }
-    }
+    applyTextFontSize();
     static_cast<TouchTabBar *>(tabMain->tabBar())->setLeastSize(QSize(buttonW, buttonH));
 
     cboFeatureType->setFixedHeight(buttonH);

@@ -536,18 +536,7 @@ void FormSettings::layoutControls()
     const int margin = px(120 * scale);
     const int spacing = px(60 * scale);
 
-    // On large screens the boxes are a finger high and the label size would look lost in them:
-    // the pages' texts take the command buttons' size where that is the larger.
-    const int textSize = qMax(screenRes().LabelFontSize(), screenRes().CmdButtonFontSize());
-    for (QWidget *w : findChildren<QWidget *>()) {
-        if (qobject_cast<QLabel *>(w) || qobject_cast<QGroupBox *>(w)
-            || qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)
-            || qobject_cast<QRadioButton *>(w) || qobject_cast<QTabBar *>(w)) {
-            QFont f = w->font();
-            f.setPointSize(textSize);
-            w->setFont(f);
-        }
-    }
+    applyTextFontSize();
     static_cast<TouchTabBar *>(tabSettings->tabBar())->setLeastSize(QSize(buttonW, buttonH));
 
     // Every target a finger high; numbers as wide as their longest text.

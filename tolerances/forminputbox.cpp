@@ -62,13 +62,7 @@ void FormInputBox::layoutControls()
     const double scale = screenRes().SCALEFACTOR();
     const int margin = px(120 * scale);
     const int gap = px(120);
-    const int textSize = qMax(screenRes().LabelFontSize(), screenRes().CmdButtonFontSize());
-    for (QWidget *w :
-         {static_cast<QWidget *>(lblSchemeName), static_cast<QWidget *>(txtSchemeName)}) {
-        QFont f = w->font();
-        f.setPointSize(textSize);
-        w->setFont(f);
-    }
+    applyTextFontSize();
     const int width = qMax(2 * buttonW + gap, px(4800 * scale));
     const int labelH = lblSchemeName->heightForWidth(width);
     lblSchemeName->setGeometry(margin, margin, width, labelH);

@@ -434,16 +434,7 @@ void FormTolScheme::layoutControls()
     const int margin = px(120 * scale);
     const int spacing = px(60 * scale);
 
-    // The texts take the command buttons' size where that is the larger, as in the settings.
-    const int textSize = qMax(screenRes().LabelFontSize(), screenRes().CmdButtonFontSize());
-    for (QWidget *w : findChildren<QWidget *>()) {
-        if (qobject_cast<QLabel *>(w) || qobject_cast<QLineEdit *>(w)
-            || qobject_cast<QComboBox *>(w) || qobject_cast<QCheckBox *>(w)) {
-            QFont f = w->font();
-            f.setPointSize(textSize);
-            w->setFont(f);
-        }
-    }
+    applyTextFontSize();
 
     // Finger-sized targets: the options fill a cell a button high, their mark half as high.
     const int mark = qMax(13, buttonH / 2);

@@ -8,13 +8,18 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 
 #include <algorithm>
 
@@ -106,6 +111,21 @@ int DialogBase::commandWidth(std::initializer_list<const QAbstractButton *> butt
             width = std::max(width, fm.horizontalAdvance(line) + px(180));
     }
     return width;
+}
+
+void DialogBase::applyTextFontSize()
+{
+    const int size = std::max(m_screenRes.LabelFontSize(), m_screenRes.CmdButtonFontSize());
+    for (QWidget *w : findChildren<QWidget *>()) {
+        if (qobject_cast<QLabel *>(w) || qobject_cast<QLineEdit *>(w)
+            || qobject_cast<QComboBox *>(w) || qobject_cast<QCheckBox *>(w)
+            || qobject_cast<QRadioButton *>(w) || qobject_cast<QGroupBox *>(w)
+            || qobject_cast<QTabBar *>(w)) {
+            QFont f = w->font();
+            f.setPointSize(size);
+            w->setFont(f);
+        }
+    }
 }
 
 QPushButton *DialogBase::commandButton(const char *name, qint32 lStringId, QWidget *parent)

@@ -52,6 +52,10 @@ protected:
     // The scaled command-button width in pixels, or more where a caption line of one of the
     // buttons needs it (longer captions of other languages), so no caption is cut.
     int commandWidth(std::initializer_list<const QAbstractButton *> buttons) const;
+    // On large screens boxes are a finger high and the label size would look lost in them:
+    // labels, text boxes, combo boxes, check and option boxes, group titles and tab bars take
+    // the command buttons' font size where that is the larger.
+    void applyTextFontSize();
 
     void keyPressEvent(QKeyEvent *event) override;
 
