@@ -278,7 +278,9 @@ void FormAppAdd::layoutControls()
     y += lblAppCommand->height();
     const int browseW = buttonH * 3 / 2;
     txtAppCommand->setGeometry(margin, y, width - browseW, buttonH);
-    cmdBrowse->setGeometry(margin + width - browseW, y, browseW, buttonH);
+    // Fixed, or the kit's least button width would push it past the list's right edge.
+    cmdBrowse->setFixedSize(browseW, buttonH);
+    cmdBrowse->move(margin + width - browseW, y);
     y += buttonH + gap;
     int right = margin + width;
     for (QPushButton *b : {cmdHelp, cmdClose, cmdAdd}) {
