@@ -7,6 +7,7 @@
 #include "modreport.h"
 #include "modstringres.h"
 #include "shellerror.h"
+#include "touchtabwidget.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -35,37 +36,6 @@ namespace {
 constexpr qint32 TooManyColumnsMessage = 42376;
 constexpr qint32 BelowLeastMinimumMessage = 42377;
 constexpr qint32 NoticeTitle = 42050;
-
-// Tabs a finger high and at least a command button wide.
-class TouchTabBar : public QTabBar
-{
-public:
-    using QTabBar::QTabBar;
-    void setLeastSize(const QSize &size)
-    {
-        m_least = size;
-        updateGeometry();
-    }
-
-protected:
-    QSize tabSizeHint(int index) const override
-    {
-        return QTabBar::tabSizeHint(index).expandedTo(m_least);
-    }
-
-private:
-    QSize m_least;
-};
-
-class TouchTabWidget : public QTabWidget
-{
-public:
-    explicit TouchTabWidget(QWidget *parent)
-        : QTabWidget(parent)
-    {
-        setTabBar(new TouchTabBar(this));
-    }
-};
 
 QStringList codesOf(const QListWidget *list)
 {
@@ -617,7 +587,7 @@ void FormInspectionSettings::layoutControls()
     const int spacing = px(60 * scale);
 
     applyTextFontSize();
-    static_cast<TouchTabBar *>(tabMain->tabBar())->setLeastSize(QSize(buttonW, buttonH));
+    tabMain->setLeastTabSize(QSize(buttonW, buttonH));
 
     cboFeatureType->setFixedHeight(buttonH);
     cboColumns->setFixedHeight(buttonH);

@@ -10,7 +10,7 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QTabWidget;
+class TouchTabWidget;
 class QWidget;
 
 // The feature default settings of the current user: per feature type the report rows and the
@@ -65,7 +65,7 @@ private:
     bool RowsReady = false;
     bool ColumnsReady = false;
 
-    QTabWidget *tabMain = nullptr;
+    TouchTabWidget *tabMain = nullptr;
     QWidget *picPage0 = nullptr;
     QWidget *picPage1 = nullptr;
 

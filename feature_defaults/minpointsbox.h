@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QLineEdit>
+#include "numericbox.h"
 
-// The minimum points field: entering it selects the whole text (a click that gives it the focus
-// included), only digits are typed, at most five, and on a touch screen a click opens the keypad
-// for a whole number. The keypad's Cancel leaves the text as it was.
-class MinPointsBox : public QLineEdit
+// The minimum points field: a numeric box for whole numbers of at most five digits whose keypad
+// (a whole number, on a touch screen) leaves the text as it was when cancelled.
+class MinPointsBox : public NumericBox
 {
     Q_OBJECT
 
@@ -14,19 +13,6 @@ public:
 
     explicit MinPointsBox(QWidget *parent = nullptr);
 
-    // The keypad's prompt.
-    void setPrompt(const QString &prompt) { m_prompt = prompt; }
-
 protected:
-    void focusInEvent(QFocusEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    void openKeypad();
-
-    QString m_prompt;
-    bool m_focusClick = false;
+    void openKeypad() override;
 };

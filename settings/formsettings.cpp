@@ -12,6 +12,7 @@
 #include "numericbox.h"
 #include "partrules.h"
 #include "shellerror.h"
+#include "touchtabwidget.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -89,37 +90,6 @@ QString plainCaption(QString text)
         text.chop(1);
     return text.trimmed();
 }
-
-// Tabs a finger high and at least a command button wide.
-class TouchTabBar : public QTabBar
-{
-public:
-    using QTabBar::QTabBar;
-    void setLeastSize(const QSize &size)
-    {
-        m_least = size;
-        updateGeometry();
-    }
-
-protected:
-    QSize tabSizeHint(int index) const override
-    {
-        return QTabBar::tabSizeHint(index).expandedTo(m_least);
-    }
-
-private:
-    QSize m_least;
-};
-
-class TouchTabWidget : public QTabWidget
-{
-public:
-    explicit TouchTabWidget(QWidget *parent)
-        : QTabWidget(parent)
-    {
-        setTabBar(new TouchTabBar(this));
-    }
-};
 
 } // namespace
 
@@ -537,7 +507,7 @@ void FormSettings::layoutControls()
     const int spacing = px(60 * scale);
 
     applyTextFontSize();
-    static_cast<TouchTabBar *>(tabSettings->tabBar())->setLeastSize(QSize(buttonW, buttonH));
+    tabSettings->setLeastTabSize(QSize(buttonW, buttonH));
 
     // Every target a finger high; numbers as wide as their longest text.
     for (NumericBox *box : m_boxes) {

@@ -14,7 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTabWidget;
+class TouchTabWidget;
 class QWidget;
 
 // The measuring settings of the current user, the user alignment command and the language of
@@ -60,7 +60,7 @@ private:
     SettingsModel m_model;
     bool m_loading = false;
 
-    QTabWidget *tabSettings = nullptr;
+    TouchTabWidget *tabSettings = nullptr;
     QWidget *picSystem = nullptr;
     QWidget *picDCC = nullptr;
     QWidget *picTolerance = nullptr;

@@ -21,10 +21,22 @@ NumericBox::NumericBox(QWidget *parent)
 void NumericBox::setField(const NumericField &field)
 {
     setObjectName(QLatin1String(field.textBox));
-    m_bSign = field.bSign;
-    m_bDecimal = field.bDecimal;
-    m_keypad = field.keypad;
-    m_maxChars = field.maxLength;
+    setKind(field.bSign, field.bDecimal, field.keypad, field.maxLength);
+}
+
+void NumericBox::setKind(bool bSign, bool bDecimal, NumericField::Keypad keypad, int maxChars)
+{
+    m_bSign = bSign;
+    m_bDecimal = bDecimal;
+    m_keypad = keypad;
+    m_maxChars = maxChars;
+}
+
+QString NumericBox::keypadPrompt() const
+{
+    return !m_prompt.isEmpty() ? m_prompt
+           : m_label           ? QString(m_label->text()).remove(u'&')
+                               : QString();
 }
 
 bool NumericBox::touchScreen()
@@ -96,16 +108,15 @@ void NumericBox::mouseReleaseEvent(QMouseEvent *event)
     m_focusClick = false;
     // After the click has been handled, so that the keypad does not open inside it.
     if (event->button() == Qt::LeftButton)
-        QTimer::singleShot(0, this, &NumericBox::openKeypad);
+        QTimer::singleShot(0, this, [this] {
+            if (isEnabled() && touchScreen())
+                openKeypad();
+        });
 }
 
 void NumericBox::openKeypad()
 {
-    if (!isEnabled() || !touchScreen())
-        return;
-    const QString prompt = !m_prompt.isEmpty() ? m_prompt
-                           : m_label           ? QString(m_label->text()).remove(u'&')
-                                               : QString();
+    const QString prompt = keypadPrompt();
     const QVariant init = text().isEmpty() ? QVariant() : QVariant(text());
     FormKeypad keypad(window(), locale());
     const double value = m_keypad == NumericField::Keypad::GetLong

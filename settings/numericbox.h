@@ -18,6 +18,8 @@ public:
 
     // Takes the field's sign, separator, keypad function and maximum length.
     void setField(const NumericField &field);
+    // The same without a field of the settings' table.
+    void setKind(bool bSign, bool bDecimal, NumericField::Keypad keypad, int maxChars);
     // The label whose current caption is the keypad's prompt.
     void setPromptLabel(QLabel *label) { m_label = label; }
     // A fixed prompt for the keypad, in place of the label's caption.
@@ -38,10 +40,11 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Runs after a click has been handled, on a touch screen only.
+    virtual void openKeypad();
+    QString keypadPrompt() const;
 
 private:
-    void openKeypad();
-
     bool m_bSign = false;
     bool m_bDecimal = true;
     NumericField::Keypad m_keypad = NumericField::Keypad::GetDouble;
