@@ -4,6 +4,7 @@
 #include "modglobals.h"
 #include "modstartup.h"
 #include "regentry.h"
+#include "roadtest.h"
 #include "shellfixture.h"
 #include "storekeys.h"
 
@@ -30,62 +31,22 @@ private slots:
     void addThenRemove();
 
 private:
-    void tap(QWidget *target, bool touch);
-    void openFromSidebar(int k, bool touch, const std::function<void(QDialog *)> &work);
     static QStringList stored();
 
     std::unique_ptr<ShellFixture> m_fixture;
-    QPointingDevice *m_touch = nullptr;
 };
 
 void tst_ApplicationsRoad::init()
 {
     m_fixture = std::make_unique<ShellFixture>();
     m_fixture->answer = modMessageBox::Yes;
-    if (!m_touch)
-        m_touch = QTest::createTouchDevice();
-    QVERIFY(modStartup::StartShell());
-    QVERIFY(QTest::qWaitForWindowActive(gFormMain));
-    gFormMain->SetCommand(QStringLiteral("STARTTEACHER"), [](const QString &) { return true; });
+    QVERIFY(Road::startShell());
 }
 
 void tst_ApplicationsRoad::cleanup()
 {
     modStartup::EndShell();
     m_fixture.reset();
-}
-
-void tst_ApplicationsRoad::tap(QWidget *target, bool touch)
-{
-    if (!touch) {
-        QTest::mouseClick(target, Qt::LeftButton);
-        return;
-    }
-    QWidget *window = target->window();
-    const QPoint at = target->mapTo(window, target->rect().center());
-    QTest::touchEvent(window, m_touch).press(0, at, window);
-    QTest::touchEvent(window, m_touch).release(0, at, window);
-}
-
-void tst_ApplicationsRoad::openFromSidebar(int k,
-                                           bool touch,
-                                           const std::function<void(QDialog *)> &work)
-{
-    auto *menuButton = gFormMain->findChild<DrawnButton *>(QStringLiteral("picButtons5"));
-    QVERIFY(menuButton);
-    auto *entry = gFormMain->findChild<DrawnButton *>(QStringLiteral("picSidebar%1").arg(k));
-    // The menu stays open after a command; a second touch of its button would close it.
-    if (gFormMain->currentMenu() != 5 || !entry || !entry->isVisible())
-        tap(menuButton, touch);
-    QTRY_COMPARE(gFormMain->currentMenu(), qint16(5));
-    QTRY_VERIFY(entry && entry->isVisible());
-    ModalTest::operate([] { return qobject_cast<QDialog *>(QApplication::activeModalWidget()); },
-                       work,
-                       [&] {
-                           tap(entry, touch);
-                           QTRY_VERIFY(gFormMain->queue().pending() == 0
-                                       && !gFormMain->queue().busy());
-                       });
 }
 
 QStringList tst_ApplicationsRoad::stored()
@@ -116,22 +77,22 @@ void tst_ApplicationsRoad::addThenRemove()
     const QStringList before = stored();
     QVERIFY(!before.isEmpty()); // the demo's programs
     const QString name = QStringLiteral("Probe calibration log");
-    openFromSidebar(0, touch, [&](QDialog *dialog) {
+    Road::openFromSidebar(5, 0, touch, [&](QDialog *dialog) {
         QCOMPARE(dialog->objectName(), QStringLiteral("FormAppAdd"));
         auto *list = dialog->findChild<QListWidget *>(QStringLiteral("lstPrograms"));
         QCOMPARE(list->count(), before.size());
         dialog->findChild<QLineEdit *>(QStringLiteral("txtAppName"))->setText(name);
         dialog->findChild<QLineEdit *>(QStringLiteral("txtAppCommand"))
                 ->setText(QStringLiteral("mousepad /srv/cmm/probe.log"));
-        tap(dialog->findChild<QPushButton *>(QStringLiteral("cmdAdd")), touch);
+        Road::tap(dialog->findChild<QPushButton *>(QStringLiteral("cmdAdd")), touch);
         QCOMPARE(list->count(), before.size() + 1);
-        tap(dialog->findChild<QPushButton *>(QStringLiteral("cmdClose")), touch);
+        Road::tap(dialog->findChild<QPushButton *>(QStringLiteral("cmdClose")), touch);
     });
     const QStringList added = stored();
     QCOMPARE(added.size(), before.size() + 1);
     QVERIFY(added.contains(QStringLiteral("App%1=").arg(before.size() + 1) + name));
 
-    openFromSidebar(1, touch, [&](QDialog *dialog) {
+    Road::openFromSidebar(5, 1, touch, [&](QDialog *dialog) {
         QCOMPARE(dialog->objectName(), QStringLiteral("FormAppRemove"));
         auto *list = dialog->findChild<QListWidget *>(QStringLiteral("lstPrograms"));
         const QList<QListWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
@@ -140,9 +101,9 @@ void tst_ApplicationsRoad::addThenRemove()
                 list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
         QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("txtAppCommand"))->text(),
                  QStringLiteral("mousepad /srv/cmm/probe.log"));
-        tap(dialog->findChild<QPushButton *>(QStringLiteral("cmdRemove")), touch);
+        Road::tap(dialog->findChild<QPushButton *>(QStringLiteral("cmdRemove")), touch);
         QCOMPARE(list->count(), before.size());
-        tap(dialog->findChild<QPushButton *>(QStringLiteral("cmdClose")), touch);
+        Road::tap(dialog->findChild<QPushButton *>(QStringLiteral("cmdClose")), touch);
     });
     QCOMPARE(stored(), before);
     QCOMPARE(m_fixture->boxes.size(), 1); // the question before adding

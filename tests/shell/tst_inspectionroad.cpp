@@ -4,6 +4,7 @@
 #include "modglobals.h"
 #include "modstartup.h"
 #include "regentry.h"
+#include "roadtest.h"
 #include "shellfixture.h"
 #include "testscreen.h"
 
@@ -48,42 +49,23 @@ private slots:
     void startWithoutSavedDefaults();
 
 private:
-    void openFromSidebar(bool touch, const std::function<void(QDialog *)> &work);
-    void tap(QWidget *target, bool touch);
     // Touches or clicks the entry with the code in a list.
     void tapItem(QDialog *dialog, const char *list, const QString &code, bool touch);
 
     std::unique_ptr<ShellFixture> m_fixture;
-    QPointingDevice *m_touch = nullptr;
 };
 
 void tst_InspectionRoad::init()
 {
     m_fixture = std::make_unique<ShellFixture>();
     ShellFixture::fastMachines();
-    if (!m_touch)
-        m_touch = QTest::createTouchDevice();
-    QVERIFY(modStartup::StartShell());
-    QVERIFY(QTest::qWaitForWindowActive(gFormMain));
-    gFormMain->SetCommand(QStringLiteral("STARTTEACHER"), [](const QString &) { return true; });
+    QVERIFY(Road::startShell());
 }
 
 void tst_InspectionRoad::cleanup()
 {
     modStartup::EndShell();
     m_fixture.reset();
-}
-
-void tst_InspectionRoad::tap(QWidget *target, bool touch)
-{
-    if (!touch) {
-        QTest::mouseClick(target, Qt::LeftButton);
-        return;
-    }
-    QWidget *window = target->window();
-    const QPoint at = target->mapTo(window, target->rect().center());
-    QTest::touchEvent(window, m_touch).press(0, at, window);
-    QTest::touchEvent(window, m_touch).release(0, at, window);
 }
 
 void tst_InspectionRoad::tapItem(QDialog *dialog, const char *list, const QString &code, bool touch)
@@ -95,49 +77,23 @@ void tst_InspectionRoad::tapItem(QDialog *dialog, const char *list, const QStrin
             continue;
         l->scrollToItem(l->item(i));
         const QPoint at = l->visualItemRect(l->item(i)).center();
-        if (touch) {
-            QWidget *window = l->window();
-            const QPoint p = l->viewport()->mapTo(window, at);
-            QTest::touchEvent(window, m_touch).press(0, p, window);
-            QTest::touchEvent(window, m_touch).release(0, p, window);
-        } else {
-            QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at);
-        }
+        Road::tap(l->viewport(), touch, at);
         QTRY_VERIFY(l->item(i)->isSelected());
         return;
     }
     QFAIL(qPrintable(code + QLatin1String(" not offered")));
 }
 
-void tst_InspectionRoad::openFromSidebar(bool touch, const std::function<void(QDialog *)> &work)
-{
-    auto *menuButton = gFormMain->findChild<DrawnButton *>(QStringLiteral("picButtons2"));
-    QVERIFY(menuButton);
-    tap(menuButton, touch);
-    auto *entry = gFormMain->findChild<DrawnButton *>(QStringLiteral("picSidebar2"));
-    QTRY_VERIFY(entry && entry->isVisible());
-    ModalTest::operate([] { return qobject_cast<QDialog *>(QApplication::activeModalWidget()); },
-                       [&](QDialog *dialog) {
-                           QCOMPARE(dialog->objectName(), QStringLiteral("FormInspectionSettings"));
-                           work(dialog);
-                       },
-                       [&] {
-                           tap(entry, touch);
-                           QTRY_VERIFY(gFormMain->queue().pending() == 0
-                                       && !gFormMain->queue().busy());
-                       });
-}
-
 void tst_InspectionRoad::saveByTouch()
 {
-    openFromSidebar(true, [this](QDialog *dialog) {
+    Road::openFromSidebar(2, 2, true, [this](QDialog *dialog) {
         auto *types = dialog->findChild<QComboBox *>(QStringLiteral("cboFeatureType"));
         types->setCurrentIndex(types->findText(ShellFixture::text(40038))); // Plane
         tapItem(dialog, "lstSelectedDefaults", QStringLiteral("FM"), true);
-        tap(dialog->findChild<QAbstractButton *>(QStringLiteral("cmdRemDefault")), true);
+        Road::tap(dialog->findChild<QAbstractButton *>(QStringLiteral("cmdRemDefault")), true);
         tapItem(dialog, "lstDefaults", QStringLiteral("PS"), true);
-        tap(dialog->findChild<QAbstractButton *>(QStringLiteral("cmdAddDefault")), true);
-        tap(dialog->findChild<QAbstractButton *>(QStringLiteral("cmdSave")), true);
+        Road::tap(dialog->findChild<QAbstractButton *>(QStringLiteral("cmdAddDefault")), true);
+        Road::tap(dialog->findChild<QAbstractButton *>(QStringLiteral("cmdSave")), true);
     });
     QCOMPARE(get(kSaved + QLatin1String("\\Plane"), QStringLiteral("Rows")),
              QStringLiteral("X, Y, Z, I, J, K, PS"));
@@ -148,12 +104,12 @@ void tst_InspectionRoad::saveByTouch()
 
 void tst_InspectionRoad::acceptByMouseThenRestart()
 {
-    openFromSidebar(false, [this](QDialog *dialog) {
+    Road::openFromSidebar(2, 2, false, [this](QDialog *dialog) {
         auto *types = dialog->findChild<QComboBox *>(QStringLiteral("cboFeatureType"));
         types->setCurrentIndex(types->findText(ShellFixture::text(40088))); // Width
         tapItem(dialog, "lstDefaults", QStringLiteral("FM"), false);
-        tap(dialog->findChild<QAbstractButton *>(QStringLiteral("cmdAddDefault")), false);
-        tap(dialog->findChild<QAbstractButton *>(QStringLiteral("cmdAccept")), false);
+        Road::tap(dialog->findChild<QAbstractButton *>(QStringLiteral("cmdAddDefault")), false);
+        Road::tap(dialog->findChild<QAbstractButton *>(QStringLiteral("cmdAccept")), false);
     });
     QCOMPARE(get(kWorking + QLatin1String("\\Width"), QStringLiteral("Rows")),
              QStringLiteral("X, Y, Z, DS, FM"));

@@ -6,6 +6,7 @@
 #include "modglobals.h"
 #include "modstartup.h"
 #include "regentry.h"
+#include "roadtest.h"
 #include "shellfixture.h"
 #include "storekeys.h"
 #include "teachermanager.h"
@@ -37,63 +38,23 @@ private slots:
     void graphicPropertiesStoredWithTeacherRunning();
 
 private:
-    // Touches (or clicks) the sidebar entry k of the settings menu, then works the dialog that
-    // opens, shown and active, and waits until the command has ended.
-    void openFromSidebar(int k, bool touch, const std::function<void(QDialog *)> &work);
-    void tap(QWidget *target, bool touch);
     static QString userValue(const QString &name);
     static QString setting(int i);
 
     std::unique_ptr<ShellFixture> m_fixture;
-    QPointingDevice *m_touch = nullptr;
 };
 
 void tst_SettingsRoad::init()
 {
     m_fixture = std::make_unique<ShellFixture>();
     ShellFixture::fastMachines();
-    if (!m_touch)
-        m_touch = QTest::createTouchDevice();
-    QVERIFY(modStartup::StartShell());
-    QVERIFY(QTest::qWaitForWindowActive(gFormMain));
-    // The teacher's automatic start is not what most of these tests look at.
-    gFormMain->SetCommand(QStringLiteral("STARTTEACHER"), [](const QString &) { return true; });
+    QVERIFY(Road::startShell());
 }
 
 void tst_SettingsRoad::cleanup()
 {
     modStartup::EndShell();
     m_fixture.reset();
-}
-
-void tst_SettingsRoad::tap(QWidget *target, bool touch)
-{
-    if (!touch) {
-        QTest::mouseClick(target, Qt::LeftButton);
-        return;
-    }
-    QWidget *window = target->window();
-    const QPoint at = target->mapTo(window, target->rect().center());
-    QTest::touchEvent(window, m_touch).press(0, at, window);
-    QTest::touchEvent(window, m_touch).release(0, at, window);
-}
-
-void tst_SettingsRoad::openFromSidebar(int k,
-                                       bool touch,
-                                       const std::function<void(QDialog *)> &work)
-{
-    auto *menuButton = gFormMain->findChild<DrawnButton *>(QStringLiteral("picButtons2"));
-    QVERIFY(menuButton);
-    tap(menuButton, touch);
-    auto *entry = gFormMain->findChild<DrawnButton *>(QStringLiteral("picSidebar%1").arg(k));
-    QTRY_VERIFY(entry && entry->isVisible());
-    ModalTest::operate([] { return qobject_cast<QDialog *>(QApplication::activeModalWidget()); },
-                       work,
-                       [&] {
-                           tap(entry, touch);
-                           QTRY_VERIFY(gFormMain->queue().pending() == 0
-                                       && !gFormMain->queue().busy());
-                       });
 }
 
 QString tst_SettingsRoad::userValue(const QString &name)
@@ -112,9 +73,9 @@ QString tst_SettingsRoad::setting(int i)
 void tst_SettingsRoad::settingsByTouchShowInMainWindow()
 {
     QCOMPARE(setting(6), QStringLiteral("Metric"));
-    openFromSidebar(0, true, [this](QDialog *dialog) {
-        tap(dialog->findChild<QAbstractButton *>(QStringLiteral("optInch")), true);
-        tap(dialog->findChild<QAbstractButton *>(QStringLiteral("cmdOK")), true);
+    Road::openFromSidebar(2, 0, true, [this](QDialog *dialog) {
+        Road::tap(dialog->findChild<QAbstractButton *>(QStringLiteral("optInch")), true);
+        Road::tap(dialog->findChild<QAbstractButton *>(QStringLiteral("cmdOK")), true);
     });
     QCOMPARE(userValue(QStringLiteral("Units")), QStringLiteral("Inch"));
     QCOMPARE(setting(6), QStringLiteral("Inch"));
@@ -125,7 +86,7 @@ void tst_SettingsRoad::settingsByTouchShowInMainWindow()
 void tst_SettingsRoad::wizardChoiceShowsInMainWindow()
 {
     QCOMPARE(setting(10), ShellFixture::text(42385));
-    openFromSidebar(3, false, [](QDialog *dialog) {
+    Road::openFromSidebar(2, 3, false, [](QDialog *dialog) {
         QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("lblFull")), Qt::LeftButton);
         QTest::mouseClick(dialog->findChild<QAbstractButton *>(QStringLiteral("cmdOK")),
                           Qt::LeftButton);
@@ -141,9 +102,9 @@ void tst_SettingsRoad::touchScreenChoiceReachesRunningContext()
     QCOMPARE(Automation::GetIndexed(context, "SessionProperty", QStringLiteral("TOUCHSCREEN"))
                      .toBool(),
              false);
-    openFromSidebar(4, true, [this](QDialog *dialog) {
-        tap(dialog->findChild<QWidget *>(QStringLiteral("picYes")), true);
-        tap(dialog->findChild<QAbstractButton *>(QStringLiteral("cmdOK")), true);
+    Road::openFromSidebar(2, 4, true, [this](QDialog *dialog) {
+        Road::tap(dialog->findChild<QWidget *>(QStringLiteral("picYes")), true);
+        Road::tap(dialog->findChild<QAbstractButton *>(QStringLiteral("cmdOK")), true);
     });
     QCOMPARE(Automation::GetIndexed(context, "SessionProperty", QStringLiteral("TOUCHSCREEN"))
                      .toBool(),
@@ -155,7 +116,7 @@ void tst_SettingsRoad::touchScreenChoiceReachesRunningContext()
 
 void tst_SettingsRoad::graphicPropertiesStoredWithTeacherRunning()
 {
-    openFromSidebar(1, false, [](QDialog *dialog) {
+    Road::openFromSidebar(2, 1, false, [](QDialog *dialog) {
         QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("Pic1Orange")),
                           Qt::LeftButton);
         QTest::mouseClick(dialog->findChild<QAbstractButton *>(QStringLiteral("OptionInch")),

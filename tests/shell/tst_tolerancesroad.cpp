@@ -6,6 +6,7 @@
 #include "modglobals.h"
 #include "modstartup.h"
 #include "regentry.h"
+#include "roadtest.h"
 #include "shellfixture.h"
 #include "storekeys.h"
 #include "testscreen.h"
@@ -33,10 +34,7 @@ private slots:
     void newSchemeFromSidebar();
 
 private:
-    void tap(QWidget *target, bool touch);
-
     std::unique_ptr<ShellFixture> m_fixture;
-    QPointingDevice *m_touch = nullptr;
 };
 
 namespace {
@@ -50,39 +48,18 @@ QString stored(const QString &subkey, const QString &name)
     return reg.GetString(name);
 }
 
-QDialog *activeDialog()
-{
-    return qobject_cast<QDialog *>(QApplication::activeModalWidget());
-}
-
 } // namespace
 
 void tst_TolerancesRoad::init()
 {
     m_fixture = std::make_unique<ShellFixture>();
-    if (!m_touch)
-        m_touch = QTest::createTouchDevice();
-    QVERIFY(modStartup::StartShell());
-    QVERIFY(QTest::qWaitForWindowActive(gFormMain));
-    gFormMain->SetCommand(QStringLiteral("STARTTEACHER"), [](const QString &) { return true; });
+    QVERIFY(Road::startShell());
 }
 
 void tst_TolerancesRoad::cleanup()
 {
     modStartup::EndShell();
     m_fixture.reset();
-}
-
-void tst_TolerancesRoad::tap(QWidget *target, bool touch)
-{
-    if (!touch) {
-        QTest::mouseClick(target, Qt::LeftButton);
-        return;
-    }
-    QWidget *window = target->window();
-    const QPoint at = target->mapTo(window, target->rect().center());
-    QTest::touchEvent(window, m_touch).press(0, at, window);
-    QTest::touchEvent(window, m_touch).release(0, at, window);
 }
 
 void tst_TolerancesRoad::newSchemeFromSidebar_data()
@@ -100,13 +77,7 @@ void tst_TolerancesRoad::newSchemeFromSidebar()
         reg.OpenKey(StoreKeys::settings);
         reg.SetBoolean(QStringLiteral("Touchscreen"), true);
     }
-    auto *menuButton = gFormMain->findChild<DrawnButton *>(QStringLiteral("picButtons3"));
-    QVERIFY(menuButton);
-    tap(menuButton, touch);
-    auto *entry = gFormMain->findChild<DrawnButton *>(QStringLiteral("picSidebar3"));
-    QTRY_VERIFY(entry && entry->isVisible());
-
-    const auto work = [&](QDialog *dialog) {
+    Road::openFromSidebar(3, 3, touch, [&](QDialog *dialog) {
         QCOMPARE(dialog->objectName(), QStringLiteral("FormTolScheme"));
         auto *list = dialog->findChild<QComboBox *>(QStringLiteral("cboSchemeList"));
         QCOMPARE(list->currentText(), QStringLiteral("Current"));
@@ -130,17 +101,18 @@ void tst_TolerancesRoad::newSchemeFromSidebar()
                                     QTest::keyClick(text, Qt::Key_Return);
                                 },
                                 [&] {
-                                    tap(name, true);
+                                    Road::tap(name, true);
                                     QTRY_COMPARE(name->text(), QStringLiteral("Gear housing"));
                                 });
                     } else {
-                        tap(name, false);
+                        Road::tap(name, false);
                         QTest::keyClicks(name, QStringLiteral("Gear housing"));
                     }
-                    tap(box->findChild<QAbstractButton *>(QStringLiteral("cmdOK")), touch);
+                    Road::tap(box->findChild<QAbstractButton *>(QStringLiteral("cmdOK")), touch);
                 },
                 [&] {
-                    tap(dialog->findChild<QAbstractButton *>(QStringLiteral("cmdNew")), touch);
+                    Road::tap(dialog->findChild<QAbstractButton *>(QStringLiteral("cmdNew")),
+                              touch);
                 });
         QCOMPARE(list->currentText(), QStringLiteral("Gear housing"));
         // A window manager gives the activation back to the dialog when the name box closes;
@@ -156,25 +128,18 @@ void tst_TolerancesRoad::newSchemeFromSidebar()
                         QTest::keyClick(keypad, Qt::Key_Return);
                     },
                     [&] {
-                        tap(x, true);
+                        Road::tap(x, true);
                         QTRY_COMPARE(x->text(), QStringLiteral("0.15"));
                     });
         } else {
-            tap(x, false);
+            Road::tap(x, false);
             QTest::keyClicks(x, QStringLiteral("0.15"));
         }
-        tap(dialog->findChild<QAbstractButton *>(QStringLiteral("optCircle(3)")), touch);
-        tap(dialog->findChild<QAbstractButton *>(QStringLiteral("cmdSave")), touch);
-        tap(dialog->findChild<QAbstractButton *>(QStringLiteral("cmdClose")), touch);
+        Road::tap(dialog->findChild<QAbstractButton *>(QStringLiteral("optCircle(3)")), touch);
+        Road::tap(dialog->findChild<QAbstractButton *>(QStringLiteral("cmdSave")), touch);
+        Road::tap(dialog->findChild<QAbstractButton *>(QStringLiteral("cmdClose")), touch);
         QTRY_VERIFY(!dialog->isVisible());
-    };
-    ModalTest::operate([] { return activeDialog(); },
-                       work,
-                       [&] {
-                           tap(entry, touch);
-                           QTRY_VERIFY(gFormMain->queue().pending() == 0
-                                       && !gFormMain->queue().busy());
-                       });
+    });
     QCOMPARE(stored("Tol5", "Name"), QStringLiteral("Gear housing"));
     QCOMPARE(stored("Tol5", ".x"), QStringLiteral("0.15"));
     QCOMPARE(stored("Tol5", "Circle"), QStringLiteral("3"));
