@@ -9,17 +9,6 @@
 
 namespace AppTouch {
 
-bool touchScreen()
-{
-    try {
-        RegEntry reg;
-        reg.OpenKey(StoreKeys::settings);
-        return reg.GetBoolean(QStringLiteral("Touchscreen"));
-    } catch (const ShellError &) {
-        return false;
-    }
-}
-
 void scrollByTouch(QAbstractScrollArea *view)
 {
     QScroller::grabGesture(view->viewport(), QScroller::TouchGesture);

@@ -7,6 +7,7 @@
 #include "modmessagebox.h"
 #include "modreport.h"
 #include "modstringres.h"
+#include "modutilities.h"
 #include "shellerror.h"
 
 #include <QDir>
@@ -172,7 +173,7 @@ bool FormAppAdd::eventFilter(QObject *watched, QEvent *event)
 
 void FormAppAdd::textClicked(QLineEdit *box)
 {
-    if (!AppTouch::touchScreen())
+    if (!modUtilities::TouchScreenSet())
         return;
     FormKeyboard keyboard(this);
     const qint32 prompt = box == txtAppName ? 42291 : 42290;

@@ -1,6 +1,7 @@
 #include "helpviewer.h"
 
 #include "modstringres.h"
+#include "modutilities.h"
 #include "regentry.h"
 #include "shellerror.h"
 #include "storekeys.h"
@@ -128,19 +129,6 @@ QIcon glyphIcon(Glyph glyph, int size)
     }
     p.end();
     return QIcon(pixmap);
-}
-
-// The value the whole shell reads before opening the on-screen keyboard; a store that cannot
-// be read means no touch screen.
-bool touchScreenSet()
-{
-    try {
-        RegEntry reg;
-        reg.OpenKey(StoreKeys::settings);
-        return reg.GetBoolean(QStringLiteral("Touchscreen"));
-    } catch (const ShellError &) {
-        return false;
-    }
 }
 
 // The viewer is a top-level window of its own; a plain widget would be announced as a filler.
@@ -747,7 +735,7 @@ void HelpViewer::syncContents(const QString &path)
 
 void HelpViewer::askSearchWords()
 {
-    if (!m_textInput || !touchScreenSet())
+    if (!m_textInput || !modUtilities::TouchScreenSet())
         return;
     const QString words = m_textInput(text(HelpStrings::WordsToFind), m_searchText->text());
     m_searchText->setText(words);

@@ -1,7 +1,9 @@
 #include "modutilities.h"
 
 #include "boundedfile.h"
+#include "regentry.h"
 #include "shellerror.h"
+#include "storekeys.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -281,6 +283,19 @@ void PumpEvents(int iMilliseconds)
     QEventLoop loop;
     QTimer::singleShot(std::max(0, iMilliseconds), &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+bool TouchScreenSet()
+{
+    try {
+        RegEntry reg;
+        if (!reg.TestKey(StoreKeys::settings))
+            return false;
+        reg.OpenKey(StoreKeys::settings);
+        return reg.GetBoolean(QStringLiteral("Touchscreen"));
+    } catch (const ShellError &) {
+        return false;
+    }
 }
 
 } // namespace modUtilities

@@ -48,4 +48,8 @@ QString ReplaceAll(const QString &sText, const QString &sSearch, const QString &
 // other components are handled meanwhile.
 void PumpEvents(int iMilliseconds);
 
+// "Touchscreen" of the product's settings, read at each use: whether a click in a text box opens
+// the on-screen keypad or keyboard. A store that cannot be read means no.
+bool TouchScreenSet();
+
 } // namespace modUtilities

@@ -7,6 +7,7 @@
 #include "modmessagebox.h"
 #include "modreport.h"
 #include "modstringres.h"
+#include "modutilities.h"
 #include "regentry.h"
 #include "shellerror.h"
 #include "storekeys.h"
@@ -519,14 +520,7 @@ bool FormSelectPart::eventFilter(QObject *watched, QEvent *event)
 
 void FormSelectPart::nameClicked(bool bAlways)
 {
-    bool bTouch = false;
-    try {
-        RegEntry reg;
-        reg.OpenKey(StoreKeys::settings);
-        bTouch = reg.GetBoolean(QStringLiteral("Touchscreen"));
-    } catch (const ShellError &) {
-        bTouch = false;
-    }
+    const bool bTouch = modUtilities::TouchScreenSet();
     if (!bAlways && !bTouch) {
         if (!txtName->text().isEmpty() && SelectButton)
             cmdOK->setEnabled(true);

@@ -8,6 +8,7 @@
 #include "modmessagebox.h"
 #include "modreport.h"
 #include "modstringres.h"
+#include "modutilities.h"
 #include "modutilitiesui.h"
 #include "numericbox.h"
 #include "partrules.h"
@@ -475,7 +476,7 @@ void FormSettings::selectPartClicked()
 
 void FormSettings::editUserAlign()
 {
-    if (!NumericBox::touchScreen())
+    if (!modUtilities::TouchScreenSet())
         return;
     try {
         FormKeyboard keyboard(this);

@@ -1,6 +1,7 @@
 #include "numericbox.h"
 
 #include "formkeypad.h"
+#include "modutilities.h"
 #include "modutilitiesui.h"
 #include "numberforms.h"
 #include "regentry.h"
@@ -37,19 +38,6 @@ QString NumericBox::keypadPrompt() const
     return !m_prompt.isEmpty() ? m_prompt
            : m_label           ? QString(m_label->text()).remove(u'&')
                                : QString();
-}
-
-bool NumericBox::touchScreen()
-{
-    try {
-        RegEntry reg;
-        if (!reg.TestKey(StoreKeys::settings))
-            return false;
-        reg.OpenKey(StoreKeys::settings);
-        return reg.GetBoolean(QStringLiteral("Touchscreen"));
-    } catch (const ShellError &) {
-        return false;
-    }
 }
 
 void NumericBox::focusInEvent(QFocusEvent *event)
@@ -109,7 +97,7 @@ void NumericBox::mouseReleaseEvent(QMouseEvent *event)
     // After the click has been handled, so that the keypad does not open inside it.
     if (event->button() == Qt::LeftButton)
         QTimer::singleShot(0, this, [this] {
-            if (isEnabled() && touchScreen())
+            if (isEnabled() && modUtilities::TouchScreenSet())
                 openKeypad();
         });
 }

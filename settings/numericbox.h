@@ -31,9 +31,6 @@ public:
     // a text put in by the program, so a stored value longer than that is shown whole.
     int maxChars() const { return m_maxChars; }
 
-    // Whether "Touchscreen" of the settings key is set; a store that cannot be read means no.
-    static bool touchScreen();
-
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

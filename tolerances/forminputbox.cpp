@@ -2,6 +2,7 @@
 
 #include "formkeyboard.h"
 #include "modreport.h"
+#include "modutilities.h"
 #include "numericbox.h"
 #include "shellerror.h"
 
@@ -89,7 +90,7 @@ bool FormInputBox::eventFilter(QObject *watched, QEvent *event)
 
 void FormInputBox::openKeyboard()
 {
-    if (!isVisible() || !NumericBox::touchScreen())
+    if (!isVisible() || !modUtilities::TouchScreenSet())
         return;
     try {
         FormKeyboard keyboard(this);
