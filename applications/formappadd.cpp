@@ -30,12 +30,6 @@ using modStringRes::GetResourceString;
 
 constexpr qint32 NoticeTitle = 42050;
 
-QRect screenArea()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
-}
-
 // The field's title without its colon, to name it in a message.
 QString fieldName(const QLabel *label)
 {
@@ -48,34 +42,16 @@ QString fieldName(const QLabel *label)
 } // namespace
 
 FormAppAdd::FormAppAdd(QWidget *parent)
-    : DialogBase(parent)
+    : ApplicationDialog(parent)
 {
     setObjectName(QStringLiteral("FormAppAdd"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setCaptionId(this, 42135);
     setHelpContextId(IDH_APPLICATION_ADD);
 
     lblApplication = new QLabel(this);
     lblApplication->setObjectName(QStringLiteral("lblApplication"));
     setCaptionId(lblApplication, 42134);
-    lstPrograms = new QListWidget(this);
-    lstPrograms->setObjectName(QStringLiteral("lstPrograms"));
-    lstPrograms->setUniformItemSizes(true);
     lblApplication->setBuddy(lstPrograms);
-    AppTouch::scrollByTouch(lstPrograms);
-
-    lblAppName = new QLabel(this);
-    lblAppName->setObjectName(QStringLiteral("lblAppName"));
-    setCaptionId(lblAppName, 42136);
-    txtAppName = new QLineEdit(this);
-    txtAppName->setObjectName(QStringLiteral("txtAppName"));
-    lblAppName->setBuddy(txtAppName);
-    lblAppCommand = new QLabel(this);
-    lblAppCommand->setObjectName(QStringLiteral("lblAppCommand"));
-    setCaptionId(lblAppCommand, 42137);
-    txtAppCommand = new QLineEdit(this);
-    txtAppCommand->setObjectName(QStringLiteral("txtAppCommand"));
-    lblAppCommand->setBuddy(txtAppCommand);
     txtAppName->installEventFilter(this);
     txtAppCommand->installEventFilter(this);
 
@@ -107,28 +83,9 @@ FormAppAdd::FormAppAdd(QWidget *parent)
     loadList();
 }
 
-void FormAppAdd::showEvent(QShowEvent *event)
-{
-    DialogBase::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    // Over the dialog, once it is up: the operator sees which entries the notice is about.
-    QTimer::singleShot(0, this, [this] {
-        if (const QString notice = m_list.duplicatesNotice(); !notice.isEmpty())
-            modMessageBox::ShowMessage(
-                    notice, modMessageBox::Exclamation, GetResourceString(NoticeTitle));
-    });
-}
-
 void FormAppAdd::loadList()
 {
-    lstPrograms->clear();
-    try {
-        m_list.load();
-    } catch (const ShellError &e) {
-        modReport::ReportError(e);
-    }
+    readList();
     lstPrograms->addItems(m_list.sortedNames());
     enableAdd();
 }
@@ -142,21 +99,7 @@ void FormAppAdd::enableAdd()
 
 void FormAppAdd::programClicked(QListWidgetItem *item)
 {
-    QString command;
-    QString name;
-    if (item) {
-        try {
-            if (m_list.contains(item->text())) {
-                command = m_list.runCommand(item->text());
-                name = item->text();
-            }
-        } catch (const ShellError &) {
-            command.clear();
-            name.clear();
-        }
-    }
-    txtAppCommand->setText(command);
-    txtAppName->setText(name);
+    showEntry(item);
 }
 
 bool FormAppAdd::eventFilter(QObject *watched, QEvent *event)

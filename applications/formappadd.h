@@ -1,7 +1,6 @@
 #pragma once
 
-#include "applicationlist.h"
-#include "dialogbase.h"
+#include "applicationdialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -11,7 +10,7 @@ class QPushButton;
 
 // Adds a program to the application list: a name and a command line, typed or browsed to. The
 // list above shows the programs already there, sorted by name.
-class FormAppAdd : public DialogBase
+class FormAppAdd : public ApplicationDialog
 {
     Q_OBJECT
 
@@ -21,7 +20,6 @@ public:
 protected:
     void layoutControls() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void loadList();
@@ -32,16 +30,8 @@ private:
     void addClicked();
 
     QLabel *lblApplication = nullptr;
-    QListWidget *lstPrograms = nullptr;
-    QLabel *lblAppName = nullptr;
-    QLineEdit *txtAppName = nullptr;
-    QLabel *lblAppCommand = nullptr;
-    QLineEdit *txtAppCommand = nullptr;
     QPushButton *cmdBrowse = nullptr;
     QPushButton *cmdAdd = nullptr;
     QPushButton *cmdClose = nullptr;
     QPushButton *cmdHelp = nullptr;
-
-    ApplicationList m_list;
-    bool m_shown = false;
 };

@@ -19,12 +19,6 @@
 
 namespace {
 
-QRect screenArea()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
-}
-
 // Shows the chosen entry: read-only, on the window's grey, its whole text in the tip.
 void lockField(QLineEdit *box)
 {
@@ -41,31 +35,13 @@ void lockField(QLineEdit *box)
 } // namespace
 
 FormAppRemove::FormAppRemove(QWidget *parent)
-    : DialogBase(parent)
+    : ApplicationDialog(parent)
 {
     setObjectName(QStringLiteral("FormAppRemove"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setCaptionId(this, 42141);
     setHelpContextId(IDH_APPLICATION_REMOVE);
-
-    lstPrograms = new QListWidget(this);
-    lstPrograms->setObjectName(QStringLiteral("lstPrograms"));
-    lstPrograms->setUniformItemSizes(true);
     lstPrograms->setAccessibleName(modStringRes::GetResourceString(42134).remove(u':'));
-    AppTouch::scrollByTouch(lstPrograms);
-    lblAppName = new QLabel(this);
-    lblAppName->setObjectName(QStringLiteral("lblAppName"));
-    setCaptionId(lblAppName, 42136);
-    txtAppName = new QLineEdit(this);
-    txtAppName->setObjectName(QStringLiteral("txtAppName"));
-    lblAppName->setBuddy(txtAppName);
     lockField(txtAppName);
-    lblAppCommand = new QLabel(this);
-    lblAppCommand->setObjectName(QStringLiteral("lblAppCommand"));
-    setCaptionId(lblAppCommand, 42137);
-    txtAppCommand = new QLineEdit(this);
-    txtAppCommand->setObjectName(QStringLiteral("txtAppCommand"));
-    lblAppCommand->setBuddy(txtAppCommand);
     lockField(txtAppCommand);
 
     cmdRemove = commandButton("cmdRemove", 42142);
@@ -87,27 +63,9 @@ FormAppRemove::FormAppRemove(QWidget *parent)
     loadList();
 }
 
-void FormAppRemove::showEvent(QShowEvent *event)
-{
-    DialogBase::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    QTimer::singleShot(0, this, [this] {
-        if (const QString notice = m_list.duplicatesNotice(); !notice.isEmpty())
-            modMessageBox::ShowMessage(
-                    notice, modMessageBox::Exclamation, modStringRes::GetResourceString(42050));
-    });
-}
-
 void FormAppRemove::loadList()
 {
-    lstPrograms->clear();
-    try {
-        m_list.load();
-    } catch (const ShellError &e) {
-        modReport::ReportError(e);
-    }
+    readList();
     for (const ApplicationList::Entry &entry : m_list.entries())
         lstPrograms->addItem(entry.name);
     txtAppName->clear();
@@ -117,24 +75,7 @@ void FormAppRemove::loadList()
 
 void FormAppRemove::programClicked(QListWidgetItem *item)
 {
-    QString command;
-    QString name;
-    bool found = false;
-    if (item) {
-        try {
-            found = m_list.contains(item->text());
-            if (found) {
-                command = m_list.runCommand(item->text());
-                name = item->text();
-            }
-        } catch (const ShellError &) {
-            found = false;
-            command.clear();
-        }
-    }
-    txtAppCommand->setText(command);
-    txtAppName->setText(name);
-    cmdRemove->setEnabled(found);
+    cmdRemove->setEnabled(showEntry(item));
 }
 
 void FormAppRemove::removeClicked()
