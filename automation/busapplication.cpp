@@ -15,21 +15,21 @@ void BusApplication::setContexts(ContextManager *contexts)
     m_contexts = contexts;
 }
 
-QString BusApplication::name()
+QString BusApplication::Name()
 {
     if (!admit() || !m_application)
         return QString();
     return m_application->property("Name").toString();
 }
 
-bool BusApplication::rejectedStart()
+bool BusApplication::RejectedStart()
 {
     if (!admit() || !m_application)
         return false;
     return m_application->property("RejectedStart").toBool();
 }
 
-void BusApplication::setRejectedStart(bool bRejected)
+void BusApplication::SetRejectedStart(bool bRejected)
 {
     if (admit() && m_application)
         m_application->setProperty("RejectedStart", bRejected);

@@ -11,8 +11,6 @@ class ContextManager;
 class BusApplication : public BusObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString Name READ name)
-    Q_PROPERTY(bool RejectedStart READ rejectedStart WRITE setRejectedStart)
 
 public:
     // application is the shell's own Application object, called by member name.
@@ -20,9 +18,9 @@ public:
 
     void setContexts(ContextManager *contexts);
 
-    QString name();
-    bool rejectedStart();
-    void setRejectedStart(bool bRejected);
+    QString Name();
+    bool RejectedStart();
+    void SetRejectedStart(bool bRejected);
     void ShowSelf();
     QString GetCurrentContext();
 

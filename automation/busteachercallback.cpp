@@ -25,7 +25,7 @@ bool BusTeacherCallback::ready()
     return refuse(notReadyError(), QStringLiteral("The shell is not running yet or has ended."));
 }
 
-bool BusTeacherCallback::shellActive()
+bool BusTeacherCallback::ShellActive()
 {
     return admit();
 }

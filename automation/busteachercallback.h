@@ -11,7 +11,6 @@ class TeacherManager;
 class BusTeacherCallback : public BusObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool ShellActive READ shellActive)
 
 public:
     // Characters accepted in a part name.
@@ -22,7 +21,7 @@ public:
 
     void setTeacher(TeacherManager *teacher);
 
-    bool shellActive();
+    bool ShellActive();
     void EditStart(const QString &sPartName);
     void EditStop();
     void TeacherComplete();

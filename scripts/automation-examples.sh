@@ -15,7 +15,7 @@ path=/org/zelk/ZelkSetUp
 case "${1:-}" in
 name)
     gdbus call --session --dest $bus --object-path $path/Application \
-        --method org.freedesktop.DBus.Properties.Get org.zelk.ZelkSetUp.Application Name
+        --method org.zelk.ZelkSetUp.Application.Name
     ;;
 context)
     gdbus call --session --dest $bus --object-path $path/Application \
@@ -31,12 +31,11 @@ import dbus
 
 bus = dbus.SessionBus()
 app = bus.get_object("org.zelk.ZelkSetUp", "/org/zelk/ZelkSetUp/Application")
-print(app.Get("org.zelk.ZelkSetUp.Application", "Name",
-              dbus_interface="org.freedesktop.DBus.Properties"))
-print(repr(str(app.GetCurrentContext(dbus_interface="org.zelk.ZelkSetUp.Application"))))
+application = dbus.Interface(app, "org.zelk.ZelkSetUp.Application")
+print(application.Name())
+print(repr(str(application.GetCurrentContext())))
 teacher = bus.get_object("org.zelk.ZelkSetUp", "/org/zelk/ZelkSetUp/TeacherCallback")
-print(bool(teacher.Get("org.zelk.ZelkSetUp.TeacherCallback", "ShellActive",
-                       dbus_interface="org.freedesktop.DBus.Properties")))
+print(bool(dbus.Interface(teacher, "org.zelk.ZelkSetUp.TeacherCallback").ShellActive()))
 PY
     ;;
 show)

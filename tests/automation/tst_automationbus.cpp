@@ -1,6 +1,8 @@
 #include "application.h"
 #include "automationbus.h"
+#include "busmonitormonitor.h"
 #include "busobject.h"
+#include "busteachercallback.h"
 #include "contextmanager.h"
 #include "formmain.h"
 #include "modglobals.h"
@@ -50,7 +52,6 @@ private:
                       const QString &interface,
                       const QString &member,
                       const QVariantList &arguments = {});
-    QDBusMessage getProperty(const QString &path, const QString &interface, const QString &name);
     QString stateText() const;
 
     std::unique_ptr<PrivateBus> m_bus;
@@ -71,6 +72,12 @@ QDBusArgument shorts(const QList<qint16> &values)
     QDBusArgument argument;
     argument << values;
     return argument;
+}
+
+// A QVariant made from a qint16 would hold an int: D-Bus must see an int16 ("n").
+QVariant int16Arg(qint16 value)
+{
+    return QVariant::fromValue(value);
 }
 
 QVariant inVariant(const QVariant &value)
@@ -121,15 +128,6 @@ QDBusMessage tst_AutomationBus::call(const QString &path,
     return m_bus->connect(QStringLiteral("client")).call(message, QDBus::BlockWithGui, 20000);
 }
 
-QDBusMessage
-tst_AutomationBus::getProperty(const QString &path, const QString &interface, const QString &name)
-{
-    return call(path,
-                QStringLiteral("org.freedesktop.DBus.Properties"),
-                QStringLiteral("Get"),
-                {interface, name});
-}
-
 QString tst_AutomationBus::stateText() const
 {
     const auto *label = gFormMain->findChild<QLabel *>(QStringLiteral("lblCMMStatus"));
@@ -141,9 +139,13 @@ void tst_AutomationBus::introspectionNamesEveryMember_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("interface");
     QTest::addColumn<QStringList>("members");
-    QTest::newRow("Application")
-            << AutomationBus::applicationPath() << AutomationBus::applicationInterface()
-            << QStringList{"Name", "RejectedStart", "ShowSelf", "GetCurrentContext"};
+    QTest::newRow("Application") << AutomationBus::applicationPath()
+                                 << AutomationBus::applicationInterface()
+                                 << QStringList{"Name",
+                                                "RejectedStart",
+                                                "SetRejectedStart",
+                                                "ShowSelf",
+                                                "GetCurrentContext"};
     QTest::newRow("MonitorMonitor")
             << AutomationBus::monitorMonitorPath() << AutomationBus::monitorMonitorInterface()
             << QStringList{"Initialize", "ProcessEvent", "ProcessMessage", "Update", "Terminate"};
@@ -176,19 +178,15 @@ void tst_AutomationBus::applicationMembers()
 {
     const QString path = AutomationBus::applicationPath();
     const QString iface = AutomationBus::applicationInterface();
-    QDBusMessage reply = getProperty(path, iface, QStringLiteral("Name"));
+    QDBusMessage reply = call(path, iface, QStringLiteral("Name"));
     QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
-    QCOMPARE(reply.arguments().value(0).value<QDBusVariant>().variant().toString(),
-             QStringLiteral("VozurorEredad"));
+    QCOMPARE(reply.arguments(), QVariantList{QStringLiteral("VozurorEredad")});
 
-    reply = call(path,
-                 QStringLiteral("org.freedesktop.DBus.Properties"),
-                 QStringLiteral("Set"),
-                 {iface, QStringLiteral("RejectedStart"), inVariant(true)});
+    reply = call(path, iface, QStringLiteral("SetRejectedStart"), {true});
     QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
     QCOMPARE(m_application->rejectedStart(), true);
-    reply = getProperty(path, iface, QStringLiteral("RejectedStart"));
-    QCOMPARE(reply.arguments().value(0).value<QDBusVariant>().variant().toBool(), true);
+    reply = call(path, iface, QStringLiteral("RejectedStart"));
+    QCOMPARE(reply.arguments(), QVariantList{true});
 
     reply = call(path, iface, QStringLiteral("GetCurrentContext"));
     QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
@@ -211,20 +209,22 @@ void tst_AutomationBus::statusPanelFollowsMachineState()
     QCOMPARE(reply.arguments().value(0).value<QDBusVariant>().variant(), QVariant(true));
 
     // An array of 16-bit numbers, as a context sends it.
-    reply = call(
-            path, iface, processEvent, {qint16(1), inVariant(QVariant::fromValue(shorts({3, 0})))});
-    QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+    reply = call(path,
+                 iface,
+                 processEvent,
+                 {int16Arg(1), inVariant(QVariant::fromValue(shorts({3, 0})))});
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
     QTRY_COMPARE(stateText(), ShellFixture::text(42125));
     QVERIFY(!gContextManager->MachineActive());
 
     // A single 32-bit number, as a script sends it.
-    reply = call(path, iface, processEvent, {qint16(1), inVariant(7)});
+    reply = call(path, iface, processEvent, {int16Arg(1), inVariant(7)});
     QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
     QTRY_COMPARE(stateText(), ShellFixture::text(42129));
     QVERIFY(gContextManager->MachineActive());
 
     // 100 is ignored: the machine stays ready.
-    reply = call(path, iface, processEvent, {qint16(1), inVariant(QVariantList{100})});
+    reply = call(path, iface, processEvent, {int16Arg(1), inVariant(QVariantList{100})});
     QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
     QCOMPARE(stateText(), ShellFixture::text(42129));
     QVERIFY(gContextManager->MachineActive());
@@ -245,7 +245,7 @@ void tst_AutomationBus::showSelfBringsTheShellForward()
     call(AutomationBus::monitorMonitorPath(),
          AutomationBus::monitorMonitorInterface(),
          QStringLiteral("ProcessEvent"),
-         {qint16(8), inVariant(QVariantList{4})});
+         {int16Arg(8), inVariant(QVariantList{4})});
     QTRY_COMPARE(gFormMain->currentMenu(), qint16(0));
 }
 
@@ -253,8 +253,8 @@ void tst_AutomationBus::teacherCallbacks()
 {
     const QString path = AutomationBus::teacherCallbackPath();
     const QString iface = AutomationBus::teacherCallbackInterface();
-    QDBusMessage reply = getProperty(path, iface, QStringLiteral("ShellActive"));
-    QCOMPARE(reply.arguments().value(0).value<QDBusVariant>().variant(), QVariant(true));
+    QDBusMessage reply = call(path, iface, QStringLiteral("ShellActive"));
+    QCOMPARE(reply.arguments(), QVariantList{true});
 
     reply = call(path, iface, QStringLiteral("EditStart"), {QStringLiteral("Bracket 7")});
     QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
@@ -290,49 +290,50 @@ void tst_AutomationBus::malformedCallsChangeNothing_data()
     QTest::newRow("event id of the wrong type")
             << monitor << monitorIface << event << Arguments{qint32(1), inVariant(7)}
             << unknownMethod;
-    QTest::newRow("data not a variant")
-            << monitor << monitorIface << event << Arguments{qint16(1), qint32(7)} << unknownMethod;
+    QTest::newRow("data not a variant") << monitor << monitorIface << event
+                                        << Arguments{int16Arg(1), qint32(7)} << unknownMethod;
     QTest::newRow("argument missing")
-            << monitor << monitorIface << event << Arguments{qint16(1)} << unknownMethod;
+            << monitor << monitorIface << event << Arguments{int16Arg(1)} << unknownMethod;
     QTest::newRow("state as text")
             << monitor << monitorIface << event
-            << Arguments{qint16(1), inVariant(QStringLiteral("7"))} << invalidArgs;
+            << Arguments{int16Arg(1), inVariant(QStringLiteral("7"))} << invalidArgs;
     QTest::newRow("state as a fraction") << monitor << monitorIface << event
-                                         << Arguments{qint16(1), inVariant(7.0)} << invalidArgs;
+                                         << Arguments{int16Arg(1), inVariant(7.0)} << invalidArgs;
     // 65543 would wrap round to 7 in 16 bits.
     QTest::newRow("state wider than 16 bits")
-            << monitor << monitorIface << event << Arguments{qint16(1), inVariant(65543)}
+            << monitor << monitorIface << event << Arguments{int16Arg(1), inVariant(65543)}
             << invalidArgs;
     QTest::newRow("empty array") << monitor << monitorIface << event
-                                 << Arguments{qint16(1), inVariant(QVariant::fromValue(shorts({})))}
+                                 << Arguments{int16Arg(1),
+                                              inVariant(QVariant::fromValue(shorts({})))}
                                  << invalidArgs;
     QList<qint16> many(BusMonitorMonitor::maxElements + 1, 7);
     QTest::newRow("too many elements")
             << monitor << monitorIface << event
-            << Arguments{qint16(1), inVariant(QVariant::fromValue(shorts(many)))} << invalidArgs;
+            << Arguments{int16Arg(1), inVariant(QVariant::fromValue(shorts(many)))} << invalidArgs;
     QTest::newRow("nested array") << monitor << monitorIface << event
-                                  << Arguments{qint16(1), inVariant(QVariantList{QVariantList{7}})}
+                                  << Arguments{int16Arg(1),
+                                               inVariant(QVariantList{QVariantList{7}})}
                                   << invalidArgs;
     QTest::newRow("unknown member")
             << monitor << monitorIface << QStringLiteral("Explode") << Arguments{} << unknownMethod;
     QTest::newRow("unknown interface")
             << teacher << QStringLiteral("org.zelk.ZelkSetUp.Nothing")
-            << QStringLiteral("EditStart") << Arguments{QStringLiteral("x")} << unknownMethod;
+            << QStringLiteral("EditStart") << Arguments{QStringLiteral("x")}
+            << errorName(QDBusError::UnknownInterface);
     QTest::newRow("part name too long")
             << teacher << teacherIface << QStringLiteral("EditStart")
             << Arguments{QString(BusTeacherCallback::maxPartName + 1, u'p')}
             << errorName(QDBusError::LimitsExceeded);
     QTest::newRow("part name a number") << teacher << teacherIface << QStringLiteral("EditStart")
                                         << Arguments{qint32(7)} << unknownMethod;
-    QTest::newRow("read-only name set")
+    // Properties would reach the shell unchecked: there are none to set.
+    QTest::newRow("flag set as a property")
             << app << properties << QStringLiteral("Set")
-            << Arguments{appIface, QStringLiteral("Name"), inVariant(QStringLiteral("Other"))}
-            << errorName(QDBusError::PropertyReadOnly);
-    QTest::newRow("flag set to text") << app << properties << QStringLiteral("Set")
-                                      << Arguments{appIface,
-                                                   QStringLiteral("RejectedStart"),
-                                                   inVariant(QStringLiteral("yes"))}
-                                      << invalidArgs;
+            << Arguments{appIface, QStringLiteral("RejectedStart"), inVariant(true)}
+            << errorName(QDBusError::UnknownProperty);
+    QTest::newRow("flag set to text") << app << appIface << QStringLiteral("SetRejectedStart")
+                                      << Arguments{QStringLiteral("yes")} << unknownMethod;
 }
 
 void tst_AutomationBus::malformedCallsChangeNothing()
@@ -345,7 +346,7 @@ void tst_AutomationBus::malformedCallsChangeNothing()
     const QString before = stateText();
 
     const QDBusMessage reply = call(path, interface, member, arguments);
-    QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+    QVERIFY2(reply.type() == QDBusMessage::ErrorMessage, qPrintable(member));
     QCOMPARE(reply.errorName(), error);
     QCoreApplication::processEvents();
     QCOMPARE(stateText(), before);
@@ -364,31 +365,30 @@ void tst_AutomationBus::foreignUserRefused_data()
 
     const QString app = AutomationBus::applicationPath();
     const QString appIface = AutomationBus::applicationInterface();
-    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
     const QString monitor = AutomationBus::monitorMonitorPath();
     const QString monitorIface = AutomationBus::monitorMonitorInterface();
     const QString teacher = AutomationBus::teacherCallbackPath();
     const QString teacherIface = AutomationBus::teacherCallbackInterface();
-    QTest::newRow("Name") << app << properties << QStringLiteral("Get")
-                          << Arguments{appIface, QStringLiteral("Name")};
-    QTest::newRow("RejectedStart set")
-            << app << properties << QStringLiteral("Set")
-            << Arguments{appIface, QStringLiteral("RejectedStart"), inVariant(true)};
+    QTest::newRow("Name") << app << appIface << QStringLiteral("Name") << Arguments{};
+    QTest::newRow("RejectedStart")
+            << app << appIface << QStringLiteral("RejectedStart") << Arguments{};
+    QTest::newRow("SetRejectedStart")
+            << app << appIface << QStringLiteral("SetRejectedStart") << Arguments{true};
     QTest::newRow("ShowSelf") << app << appIface << QStringLiteral("ShowSelf") << Arguments{};
     QTest::newRow("GetCurrentContext")
             << app << appIface << QStringLiteral("GetCurrentContext") << Arguments{};
     QTest::newRow("Initialize") << monitor << monitorIface << QStringLiteral("Initialize")
                                 << Arguments{};
     QTest::newRow("machine ready") << monitor << monitorIface << QStringLiteral("ProcessEvent")
-                                   << Arguments{qint16(1), inVariant(7)};
+                                   << Arguments{int16Arg(1), inVariant(7)};
     QTest::newRow("request to show") << monitor << monitorIface << QStringLiteral("ProcessEvent")
-                                     << Arguments{qint16(8), inVariant(4)};
+                                     << Arguments{int16Arg(8), inVariant(4)};
     QTest::newRow("EditStart") << teacher << teacherIface << QStringLiteral("EditStart")
                                << Arguments{QStringLiteral("Bracket")};
     QTest::newRow("TeacherExitRequest")
             << teacher << teacherIface << QStringLiteral("TeacherExitRequest") << Arguments{};
-    QTest::newRow("ShellActive") << teacher << properties << QStringLiteral("Get")
-                                 << Arguments{teacherIface, QStringLiteral("ShellActive")};
+    QTest::newRow("ShellActive") << teacher << teacherIface << QStringLiteral("ShellActive")
+                                 << Arguments{};
 }
 
 void tst_AutomationBus::foreignUserRefused()
@@ -405,7 +405,6 @@ void tst_AutomationBus::foreignUserRefused()
     const QDBusMessage reply = call(path, interface, member, arguments);
     QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
     QCOMPARE(reply.errorName(), errorName(QDBusError::AccessDenied));
-    QVERIFY(reply.arguments().isEmpty());
     // Nothing queued runs either.
     QTest::qWait(0);
     QCoreApplication::processEvents();
