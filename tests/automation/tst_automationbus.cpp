@@ -44,6 +44,7 @@ private slots:
     void malformedCallsChangeNothing();
     void foreignUserRefused_data();
     void foreignUserRefused();
+    void unknownUserRefused();
     void nameTakenAsksTheOwnerToShow();
     void noBusPublishesNothing();
 
@@ -413,6 +414,19 @@ void tst_AutomationBus::foreignUserRefused()
     QCOMPARE(stateText(), before);
     QVERIFY(!gContextManager->MachineActive());
     QCOMPARE(gTeacherManager->CurrentPart(), QString());
+    QCOMPARE(m_application->rejectedStart(), false);
+}
+
+// A caller whose user the bus cannot name is a stranger too.
+void tst_AutomationBus::unknownUserRefused()
+{
+    BusObject::setUidLookup(
+            [](const QDBusConnection &, const QString &) { return std::optional<uint>(); });
+    const QDBusMessage reply = call(AutomationBus::applicationPath(),
+                                    AutomationBus::applicationInterface(),
+                                    QStringLiteral("SetRejectedStart"),
+                                    {true});
+    QCOMPARE(reply.errorName(), errorName(QDBusError::AccessDenied));
     QCOMPARE(m_application->rejectedStart(), false);
 }
 
