@@ -90,6 +90,7 @@ BusMonitorMonitor::~BusMonitorMonitor() = default;
 
 void BusMonitorMonitor::setContexts(ContextManager *contexts)
 {
+    m_contexts = contexts;
     m_monitor.reset(contexts ? new MonitorMonitor(*contexts) : nullptr);
 }
 
@@ -119,6 +120,12 @@ void BusMonitorMonitor::ProcessEvent(qint16 iEvent, const QDBusVariant &vData)
                QStringLiteral("vData must be a whole number or an array of at most %1 whole "
                               "numbers whose first is a 16-bit value.")
                        .arg(maxElements));
+        return;
+    }
+    // Only a running context reports to the shell: a machine state without one would start
+    // the teacher's wait for a machine that is not there.
+    if (!m_contexts || !m_contexts->CurrentContext()) {
+        refuse(notReadyError(), QStringLiteral("No machine context runs."));
         return;
     }
     m_monitor->ProcessEvent(iEvent, *data);

@@ -3,6 +3,7 @@
 #include "busobject.h"
 
 #include <QDBusVariant>
+#include <QPointer>
 
 #include <memory>
 
@@ -10,7 +11,8 @@ class ContextManager;
 class MonitorMonitor;
 
 // MonitorMonitor on the bus: the event data is checked (numbers only, element 0 a 16-bit
-// value, a bounded count) before it reaches the shell's monitor object.
+// value, a bounded count) and events are taken only while a machine context runs, before they
+// reach the shell's monitor object.
 class BusMonitorMonitor : public BusObject
 {
     Q_OBJECT
@@ -34,4 +36,5 @@ private:
     bool ready();
 
     std::unique_ptr<MonitorMonitor> m_monitor;
+    QPointer<ContextManager> m_contexts;
 };

@@ -33,7 +33,7 @@ bus = dbus.SessionBus()
 app = bus.get_object("org.zelk.ZelkSetUp", "/org/zelk/ZelkSetUp/Application")
 application = dbus.Interface(app, "org.zelk.ZelkSetUp.Application")
 print(application.Name())
-print(repr(str(application.GetCurrentContext())))
+print(application.GetCurrentContext())
 teacher = bus.get_object("org.zelk.ZelkSetUp", "/org/zelk/ZelkSetUp/TeacherCallback")
 print(bool(dbus.Interface(teacher, "org.zelk.ZelkSetUp.TeacherCallback").ShellActive()))
 PY

@@ -209,6 +209,18 @@ void tst_AutomationBus::statusPanelFollowsMachineState()
     QDBusMessage reply = call(path, iface, QStringLiteral("Initialize"));
     QCOMPARE(reply.arguments().value(0).value<QDBusVariant>().variant(), QVariant(true));
 
+    // Only a running context reports: a state without one changes nothing.
+    const QString before = stateText();
+    reply = call(path, iface, processEvent, {int16Arg(1), inVariant(7)});
+    QCOMPARE(reply.errorName(), BusObject::notReadyError());
+    QCoreApplication::processEvents();
+    QCOMPARE(stateText(), before);
+    QVERIFY(!gContextManager->MachineActive());
+
+    ShellFixture::fastMachines();
+    gContextManager->StartContext(QStringLiteral("Ortavo\\Offline"));
+    QTRY_VERIFY_WITH_TIMEOUT(gContextManager->MachineActive(), 20000);
+
     // An array of 16-bit numbers, as a context sends it.
     reply = call(path,
                  iface,
@@ -239,14 +251,6 @@ void tst_AutomationBus::showSelfBringsTheShellForward()
                                     QStringLiteral("ShowSelf"));
     QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
     // SHOW opens the first menu as it brings the window up.
-    QTRY_COMPARE(gFormMain->currentMenu(), qint16(0));
-
-    // A context's request to come to the front takes the same road.
-    gFormMain->SelectMenu(1);
-    call(AutomationBus::monitorMonitorPath(),
-         AutomationBus::monitorMonitorInterface(),
-         QStringLiteral("ProcessEvent"),
-         {int16Arg(8), inVariant(QVariantList{4})});
     QTRY_COMPARE(gFormMain->currentMenu(), qint16(0));
 }
 

@@ -8,7 +8,6 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDir>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,6 +48,8 @@ private:
     std::unique_ptr<QProcess> startShell(const QString &busAddress);
     // Waits until the running shell's managers answer (after its splash); false on timeout.
     bool waitUntilRunning();
+    // Waits until the running shell names the off-line context as its current one.
+    bool waitForContext();
     QDBusMessage call(const QString &path,
                       const QString &interface,
                       const QString &member,
@@ -76,6 +77,12 @@ void tst_ShellBus::initTestCase()
     const QDir strings(QStringLiteral(SOURCE_DIR "/resources/strings"));
     for (const QString &name : strings.entryList({QStringLiteral("*.str")}, QDir::Files))
         QVERIFY(QFile::copy(strings.filePath(name), bin + u'/' + name));
+    // Each shell starts the off-line machine the user had last time; it is ready in a second.
+    RegEntry reg;
+    reg.OpenKey(QStringLiteral("Ortavo\\Offline"));
+    reg.SetString(QStringLiteral("StartupSeconds"), QStringLiteral("1"));
+    reg.OpenKey(QStringLiteral("Ortavo\\User"));
+    reg.SetString(QStringLiteral("LastMachine"), QStringLiteral("Ortavo\\Offline"));
 }
 
 void tst_ShellBus::cleanupTestCase()
@@ -124,6 +131,21 @@ bool tst_ShellBus::waitUntilRunning()
     return false;
 }
 
+bool tst_ShellBus::waitForContext()
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 30000) {
+        const QDBusMessage reply = call(AutomationBus::applicationPath(),
+                                        AutomationBus::applicationInterface(),
+                                        QStringLiteral("GetCurrentContext"));
+        if (reply.arguments().value(0).toString() == QLatin1String("Ortavo\\Offline"))
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
 uint tst_ShellBus::ownerPid()
 {
     const QDBusReply<uint> pid = m_bus->connect(QStringLiteral("test"))
@@ -149,12 +171,14 @@ void tst_ShellBus::drivenFromOutside()
     std::unique_ptr<QProcess> shell = startShell(m_bus->address());
     QVERIFY(shell->waitForStarted());
     QVERIFY2(waitUntilRunning(), shell->readAllStandardError().constData());
+    QVERIFY(waitForContext());
 
     // The examples of docs/automation.md, each tool once.
     QCOMPARE(runExample({QStringLiteral("name")}), QStringLiteral("('VozurorEredad',)\n"));
-    QCOMPARE(runExample({QStringLiteral("context")}), QStringLiteral("('',)\n"));
+    QCOMPARE(runExample({QStringLiteral("context")}), QStringLiteral("('Ortavo\\\\Offline',)\n"));
     QCOMPARE(runExample({QStringLiteral("state"), QStringLiteral("3")}), QStringLiteral("()\n"));
-    QCOMPARE(runExample({QStringLiteral("python")}), QStringLiteral("VozurorEredad\n''\nTrue\n"));
+    QCOMPARE(runExample({QStringLiteral("python")}),
+             QStringLiteral("VozurorEredad\nOrtavo\\Offline\nTrue\n"));
     QCOMPARE(runExample({QStringLiteral("show")}), QStringLiteral("()\n"));
 
     // The teacher's exit request ends the shell with status 0.
@@ -169,26 +193,9 @@ void tst_ShellBus::drivenFromOutside()
 
 void tst_ShellBus::secondShellShowsTheFirstAndEnds()
 {
-    // The first shell starts the machine the user had last time; the bus names its context.
-    RegEntry user;
-    user.OpenKey(QStringLiteral("Ortavo\\User"));
-    user.SetString(QStringLiteral("LastMachine"), QStringLiteral("Ortavo\\Offline"));
-    const auto forget = qScopeGuard([] {
-        RegEntry reg;
-        reg.OpenKey(QStringLiteral("Ortavo\\User"));
-        reg.SetString(QStringLiteral("LastMachine"), QString());
-    });
     std::unique_ptr<QProcess> first = startShell(m_bus->address());
     QVERIFY(waitUntilRunning());
-    const auto currentContext = [this] {
-        return call(AutomationBus::applicationPath(),
-                    AutomationBus::applicationInterface(),
-                    QStringLiteral("GetCurrentContext"))
-                .arguments()
-                .value(0)
-                .toString();
-    };
-    QTRY_COMPARE_WITH_TIMEOUT(currentContext(), QStringLiteral("Ortavo\\Offline"), 30000);
+    QVERIFY(waitForContext());
     const uint owner = ownerPid();
     QCOMPARE(owner, uint(first->processId()));
 
