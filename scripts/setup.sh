@@ -10,6 +10,7 @@ packages=(
   libchm-dev fp-utils
   libarchive-dev poppler-utils
   xvfb xauth imagemagick
+  dbus dbus-daemon dbus-bin libglib2.0-bin python3-dbus
 )
 
 source scripts/install-missing.sh

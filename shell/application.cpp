@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "contextmanager.h"
+#include "formmain.h"
 #include "modglobals.h"
 
 Application::Application(QObject *parent)
@@ -12,7 +13,12 @@ QString Application::name() const
     return QStringLiteral("VozurorEredad");
 }
 
-void Application::ShowSelf() {}
+// Queued like a context's request to come to the front: a second shell of the user asks this.
+void Application::ShowSelf()
+{
+    if (gFormMain)
+        gFormMain->requestShow();
+}
 
 QObject *Application::GetCurrentContext() const
 {

@@ -1,7 +1,9 @@
 #include "modstartup.h"
 
+#include "application.h"
 #include "applicationcommands.h"
 #include "automation.h"
+#include "automationbus.h"
 #include "commands.h"
 #include "contextmanager.h"
 #include "dialogbase.h"
@@ -29,7 +31,9 @@
 #include "tolerancecommands.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QMessageBox>
+#include <QScopeGuard>
 
 #include <cstdio>
 
@@ -79,6 +83,32 @@ void rebuildInspectionDefaults(const QString &sUser)
 // Set while Main runs the application's event loop: only then does the end of the shell end it.
 bool g_mainLoopRunning = false;
 int g_endPauseMs = 1000;
+// The shell's classes on the session bus while Main runs; none in tests that start the shell
+// themselves.
+AutomationBus *g_bus = nullptr;
+
+// Two shells would drive one machine: the bus name decides which one runs. Returns the exit
+// status when this one must end, or -1 to go on (with or without a bus).
+int claimBus(AutomationBus &bus)
+{
+    switch (bus.publish(QDBusConnection::sessionBus())) {
+    case AutomationBus::Outcome::Published:
+        return -1;
+    case AutomationBus::Outcome::NoBus:
+        std::fprintf(stderr,
+                     "zelksetup: automation not published on the session bus: %s\n",
+                     qPrintable(bus.lastError()));
+        return -1;
+    case AutomationBus::Outcome::OtherShellShown:
+        return 0;
+    case AutomationBus::Outcome::OtherShellSilent:
+        std::fprintf(stderr,
+                     "zelksetup: another shell of this user runs but did not answer: %s\n",
+                     qPrintable(bus.lastError()));
+        return 1;
+    }
+    return -1;
+}
 
 // The managers meet only here: the main window is their shell window, stopping a context
 // closes the teacher, and each subsystem adds its command words to the window's table.
@@ -113,6 +143,12 @@ void setEndPause(int iMilliseconds)
 
 int Main()
 {
+    Application application;
+    AutomationBus bus(application);
+    if (const int status = claimBus(bus); status >= 0)
+        return status;
+    g_bus = &bus;
+    const auto unpublish = qScopeGuard([] { g_bus = nullptr; });
     if (!storeUsable())
         return 2;
     modMessageBox::SetMessageBoxTouch(true);
@@ -187,6 +223,8 @@ bool StartShell()
 
         gFormMain = new FormMain;
         connectSubsystems(*gFormMain, *gContextManager, *gTeacherManager);
+        if (g_bus)
+            g_bus->setManagers(gContextManager, gTeacherManager);
         if (!gFormMain->Initialize())
             return false;
         if (!gContextManager->LastMachine().isEmpty())
@@ -212,6 +250,8 @@ void EndShell()
         }
     } catch (...) {
     }
+    if (g_bus)
+        g_bus->setManagers(nullptr, nullptr);
     try {
         if (gTeacherManager) {
             TeacherManager *teacher = gTeacherManager;
