@@ -100,7 +100,7 @@ own_compile_commands() {
 import json, os, sys
 db, root, out, scope = sys.argv[1:]
 own = ("foundation", "input", "machine", "shell", "teacher", "settings", "parts", "tolerances",
-       "feature_defaults", "applications", "tools")
+       "feature_defaults", "applications", "automation", "tools")
 if scope == "all":
     own += ("components", "tests")
 seen, kept = set(), []
@@ -134,7 +134,7 @@ check_tidy() {
   count=$(own_compile_commands "$work")
   local re
   re=$(printf '%s' "$root" | sed 's/[][\.*^$+?(){}|]/\\&/g')
-  local filter="^$re/(components|foundation|input|machine|shell|teacher|settings|parts|tolerances|feature_defaults|applications|tools|tests)/"
+  local filter="^$re/(components|foundation|input|machine|shell|teacher|settings|parts|tolerances|feature_defaults|applications|automation|tools|tests)/"
   local rc=0 log="$build/clang-tidy.log"
   if command -v run-clang-tidy >/dev/null; then
     run-clang-tidy -quiet -p "$work" -j "$jobs" -clang-tidy-binary "$(command -v clang-tidy)" \
