@@ -7,6 +7,7 @@
 #include "regentry.h"
 #include "regstore.h"
 #include "shellfixture.h"
+#include "storedapplications.h"
 #include "storefault.h"
 #include "storekeys.h"
 #include "touchkey.h"
@@ -30,19 +31,6 @@
 
 namespace {
 
-struct Stored
-{
-    QString key;
-    QString name;
-    QString command;
-};
-using StoredList = QList<Stored>;
-
-bool operator==(const Stored &a, const Stored &b)
-{
-    return a.key == b.key && a.name == b.name && a.command == b.command;
-}
-
 // Ortavo\Applications holding exactly the entries.
 void storeApplications(const StoredList &entries)
 {
@@ -53,30 +41,9 @@ void storeApplications(const StoredList &entries)
     }
     RegStore::Transaction tx(RegStore::instance());
     reg.CreateKey(StoreKeys::applications);
-    for (const Stored &e : entries) {
-        RegEntry entry;
-        entry.CreateKey(StoreKeys::applications + u'\\' + e.key);
-        entry.SetString(QStringLiteral("AppName"), e.name);
-        entry.SetString(QStringLiteral("RunCommand"), e.command);
-    }
+    for (const Stored &e : entries)
+        writeApplication(e);
     QVERIFY(tx.commit());
-}
-
-StoredList storedApplications()
-{
-    RegEntry reg;
-    reg.OpenKey(StoreKeys::applications);
-    QStringList keys;
-    reg.Query(keys);
-    StoredList out;
-    for (const QString &key : std::as_const(keys)) {
-        RegEntry entry;
-        entry.OpenKey(StoreKeys::applications + u'\\' + key);
-        out.append({key,
-                    entry.GetString(QStringLiteral("AppName")),
-                    entry.GetString(QStringLiteral("RunCommand"))});
-    }
-    return out;
 }
 
 void setTouchScreen(bool bTouch)

@@ -2,6 +2,7 @@
 #include "regentry.h"
 #include "regstore.h"
 #include "shellerror.h"
+#include "storedapplications.h"
 #include "storefault.h"
 #include "storekeys.h"
 #include "storescope.h"
@@ -18,14 +19,6 @@ using Duplicate = ApplicationList::Duplicate;
 
 namespace {
 
-struct Stored
-{
-    QString key;
-    QString name;
-    QString command;
-};
-using StoredList = QList<Stored>;
-
 // A store of its own for each test; with bList false there is no Ortavo\Applications at all.
 class Store
 {
@@ -38,46 +31,13 @@ public:
         if (bList)
             reg.CreateKey(StoreKeys::applications);
         for (const Stored &e : entries)
-            write(e);
-    }
-
-    static void write(const Stored &e)
-    {
-        RegEntry reg;
-        reg.CreateKey(StoreKeys::applications + u'\\' + e.key);
-        reg.SetString(QStringLiteral("AppName"), e.name);
-        reg.SetString(QStringLiteral("RunCommand"), e.command);
-    }
-
-    // Every subkey with its name and command, in the store's order.
-    static StoredList read()
-    {
-        RegEntry reg;
-        StoredList out;
-        if (!reg.TestKey(StoreKeys::applications))
-            return out;
-        reg.OpenKey(StoreKeys::applications);
-        QStringList keys;
-        reg.Query(keys);
-        for (const QString &key : std::as_const(keys)) {
-            RegEntry entry;
-            entry.OpenKey(StoreKeys::applications + u'\\' + key);
-            out.append({key,
-                        entry.GetString(QStringLiteral("AppName")),
-                        entry.GetString(QStringLiteral("RunCommand"))});
-        }
-        return out;
+            writeApplication(e);
     }
 
 private:
     QTemporaryDir m_dir;
     StoreScope m_scope;
 };
-
-bool operator==(const Stored &a, const Stored &b)
-{
-    return a.key == b.key && a.name == b.name && a.command == b.command;
-}
 
 Entries entriesOf(const ApplicationList &list)
 {
@@ -88,14 +48,6 @@ Entries entriesOf(const ApplicationList &list)
 }
 
 } // namespace
-
-namespace QTest {
-template<>
-char *toString(const Stored &s)
-{
-    return qstrdup(qPrintable(QStringLiteral("{%1, %2, %3}").arg(s.key, s.name, s.command)));
-}
-} // namespace QTest
 
 // The application list's rules on a real store, without a display.
 class tst_ApplicationList : public QObject
@@ -218,7 +170,7 @@ void tst_ApplicationList::addTakesFirstFreeNumber()
     QCOMPARE(list.add(QStringLiteral("Calculator"), QStringLiteral("gnome-calculator"), &key),
              ApplicationList::AddResult::Added);
     QCOMPARE(key, written);
-    QVERIFY(Store::read().contains(Stored{written, "Calculator", "gnome-calculator"}));
+    QVERIFY(storedApplications().contains(Stored{written, "Calculator", "gnome-calculator"}));
     QVERIFY(list.contains(QStringLiteral("calculator")));
 }
 
@@ -247,7 +199,7 @@ void tst_ApplicationList::addStoresTextsAsTyped()
     ApplicationList list;
     list.load();
     QCOMPARE(list.add(name, command), ApplicationList::AddResult::Added);
-    QCOMPARE(Store::read(), StoredList({{"App1", name, command}}));
+    QCOMPARE(storedApplications(), StoredList({{"App1", name, command}}));
     QCOMPARE(list.runCommand(name), command);
 }
 
@@ -262,10 +214,10 @@ void tst_ApplicationList::addRefusesTakenName()
     // Another process added the name after this list was read: still refused.
     ApplicationList stale;
     stale.load();
-    Store::write({"App2", "Calculator", "gnome-calculator"});
+    writeApplication({"App2", "Calculator", "gnome-calculator"});
     QCOMPARE(stale.add(QStringLiteral("calculator"), QStringLiteral("kcalc")),
              ApplicationList::AddResult::NameTaken);
-    QCOMPARE(Store::read(),
+    QCOMPARE(storedApplications(),
              StoredList({{"App1", "Editor", "gedit"}, {"App2", "Calculator", "gnome-calculator"}}));
     QVERIFY(stale.contains(QStringLiteral("Calculator")));
 }
@@ -276,7 +228,7 @@ void tst_ApplicationList::addWhenAllNumbersTaken()
     {
         RegStore::Transaction tx(RegStore::instance());
         for (int n = 1; n <= ApplicationList::MaxEntries; ++n)
-            Store::write({QStringLiteral("App%1").arg(n), QStringLiteral("P%1").arg(n), "x"});
+            writeApplication({QStringLiteral("App%1").arg(n), QStringLiteral("P%1").arg(n), "x"});
         QVERIFY(tx.commit());
     }
     ApplicationList list;
@@ -285,7 +237,7 @@ void tst_ApplicationList::addWhenAllNumbersTaken()
     QCOMPARE(ApplicationList::firstFreeKey(), QString());
     QCOMPARE(list.add(QStringLiteral("One more"), QStringLiteral("true")),
              ApplicationList::AddResult::Full);
-    QCOMPARE(Store::read().size(), ApplicationList::MaxEntries);
+    QCOMPARE(storedApplications().size(), ApplicationList::MaxEntries);
     QVERIFY(!list.contains(QStringLiteral("One more")));
     // A freed number is taken again, even the last.
     RegEntry reg;
@@ -349,7 +301,7 @@ void tst_ApplicationList::failedWriteChangesNothing()
                 list.add(QStringLiteral("Calculator"), QStringLiteral("gnome-calculator")));
     }
     allowWrites();
-    QCOMPARE(Store::read(), before);
+    QCOMPARE(storedApplications(), before);
     QCOMPARE(entriesOf(list), Entries({{"App1", "Editor"}, {"App3", "Viewer"}}));
     // The store takes the next write as usual.
     QCOMPARE(list.add(QStringLiteral("Calculator"), QStringLiteral("gnome-calculator")),
