@@ -1,7 +1,7 @@
 #include "automation.h"
 
-#include "regentry.h"
 #include "regstore.h"
+#include "remoteobject.h"
 #include "shellerror.h"
 
 #include <QHash>
@@ -29,11 +29,11 @@ namespace {
                              .arg(QString::fromLatin1(member)));
 }
 
-QString classIdOf(const QString &sProgID)
+// The default value of a key below CLASSES_ROOT, trimmed; "" when there is none.
+QString classesDefault(const QString &path)
 {
     RegStore &store = RegStore::instance();
-    const RegStore::Handle h
-            = store.openKey(RegStore::ClassesRoot, sProgID + QLatin1String("\\Clsid"));
+    const RegStore::Handle h = store.openKey(RegStore::ClassesRoot, path);
     if (!h)
         return QString();
     const auto value = store.queryValue(h, QString());
@@ -73,10 +73,16 @@ QObject *CreateObject(const QString &sProgID)
 {
     if (sProgID.trimmed().isEmpty())
         cannotCreate(sProgID, QStringLiteral("no ProgID is configured"));
-    RegEntry reg;
-    const QString clsid = classIdOf(sProgID);
-    const QString server = reg.GetServer(sProgID).trimmed();
-    if (clsid.isEmpty() || server.isEmpty())
+    const QString clsid = classesDefault(sProgID + QLatin1String("\\Clsid"));
+    if (clsid.isEmpty())
+        cannotCreate(sProgID, QStringLiteral("it is not registered"));
+    // A program of its own is preferred, as GetServer reports it.
+    const QString classKey = QLatin1String("CLSID\\") + clsid;
+    const QString local = classesDefault(classKey + QLatin1String("\\LocalServer32"));
+    if (!local.isEmpty())
+        return RemoteObject::start(sProgID, clsid, local);
+    const QString server = classesDefault(classKey + QLatin1String("\\InprocServer32"));
+    if (server.isEmpty())
         cannotCreate(sProgID, QStringLiteral("it is not registered"));
     QPluginLoader *loader = loaderFor(server);
     QObject *root = loader->instance();
@@ -95,6 +101,8 @@ QVariant CallByName(QObject *object, const char *member, const QVariantList &arg
 {
     if (!object)
         noMember(object, member);
+    if (auto *remote = qobject_cast<RemoteObject *>(object))
+        return remote->call(member, args);
     const QMetaObject *meta = object->metaObject();
     const int index = findMethod(meta, member, args.size());
     if (index < 0)
@@ -137,6 +145,8 @@ QVariant GetProperty(QObject *object, const char *name)
 {
     if (!object)
         noMember(object, name);
+    if (auto *remote = qobject_cast<RemoteObject *>(object))
+        return remote->getProperty(name);
     if (object->metaObject()->indexOfProperty(name) >= 0)
         return object->property(name);
     return CallByName(object, name);
@@ -146,6 +156,10 @@ void SetProperty(QObject *object, const char *name, const QVariant &value)
 {
     if (!object)
         noMember(object, name);
+    if (auto *remote = qobject_cast<RemoteObject *>(object)) {
+        remote->setProperty(name, value);
+        return;
+    }
     if (object->metaObject()->indexOfProperty(name) >= 0) {
         if (!object->setProperty(name, value))
             noMember(object, name);
@@ -168,6 +182,8 @@ bool HasMember(QObject *object, const char *member)
 {
     if (!object)
         return false;
+    if (auto *remote = qobject_cast<RemoteObject *>(object))
+        return remote->hasMember(member);
     const QMetaObject *meta = object->metaObject();
     for (int i = 0; i < meta->methodCount(); ++i) {
         if (meta->method(i).name() == member)

@@ -14,6 +14,8 @@ class PartExchange : public QObject
     Q_PROPERTY(QString LastReport READ lastReport)
 
 public:
+    static constexpr char ClassId[] = "{5E1A7C02-3B44-4C1D-9A70-2D0C6B1F8E12}";
+
     explicit PartExchange(QObject *parent = nullptr);
 
     Q_INVOKABLE void Import(qint32 lLanguage, const QString &sRepositoryRoot);

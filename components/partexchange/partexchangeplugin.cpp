@@ -10,7 +10,7 @@ class PartExchangePlugin : public QObject, public Automation::ComponentFactory
 public:
     QObject *createObject(const QString &sClassId) override
     {
-        if (Automation::IsClassId(sClassId, "{5E1A7C02-3B44-4C1D-9A70-2D0C6B1F8E12}"))
+        if (Automation::IsClassId(sClassId, PartExchange::ClassId))
             return new PartExchange;
         return nullptr;
     }

@@ -33,13 +33,34 @@ inline void importFile(const QString &name,
     QVERIFY2(RegFile::apply(RegStore::instance(), parsed.operations, &error), qPrintable(error));
 }
 
+// How the demo's components are served in a test.
+enum class Servers {
+    // Every component from its library, in the test's process, where its dialogs can be
+    // scripted and no session bus is needed.
+    Libraries,
+    // As the demo registers them: some as programs of their own, reached over the session bus.
+    AsRegistered,
+};
+
 // Imports the demo installation's settings and component registrations from demoFolder's
 // templates, for an installation at root with the built components in componentsFolder.
-inline void
-importDemo(const QString &demoFolder, const QString &root, const QByteArray &componentsFolder)
+inline void importDemo(const QString &demoFolder,
+                       const QString &root,
+                       const QByteArray &componentsFolder,
+                       Servers servers = Servers::Libraries)
 {
     const QList<std::pair<QByteArray, QByteArray>> placeholders{
             {"@DEMO_ROOT@", QFile::encodeName(root)}, {"@COMPONENTS@", componentsFolder}};
     importFile(demoFolder + QLatin1String("/demo.reg.in"), placeholders);
     importFile(demoFolder + QLatin1String("/components.reg.in"), placeholders);
+    if (servers == Servers::AsRegistered)
+        return;
+    RegStore &store = RegStore::instance();
+    const RegStore::Handle classes = store.openKey(RegStore::ClassesRoot, QStringLiteral("CLSID"));
+    for (const QString &clsid : store.subkeys(classes)) {
+        const RegStore::Handle h = store.openKey(classes, clsid);
+        const RegStore::Handle local = store.openKey(h, QStringLiteral("LocalServer32"));
+        if (local && store.openKey(h, QStringLiteral("InprocServer32")))
+            QVERIFY(store.deleteKeyTree(local));
+    }
 }
