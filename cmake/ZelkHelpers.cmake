@@ -70,12 +70,13 @@ function(zelk_test_environment test gui)
   endif()
 endfunction()
 
-# zelk_add_test(name SOURCES ... [DEPENDS ...] [GUI])
-# GUI tests run on the offscreen platform. Every test process gets a settings store of its own
+# zelk_add_test(name SOURCES ... [DEPENDS ...] [GUI | X11])
+# GUI tests run on the offscreen platform; X11 tests on an X server of their own (Xvfb, no
+# window manager), where other programs' windows can be seen and worked with xdotool. Every test process gets a settings store of its own
 # in a fresh temporary folder and fails at once if it touches the machine-wide one
 # (tests/common/storeguard.cpp).
 function(zelk_add_test name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;X11" "" "SOURCES;DEPENDS" ${ARGN})
   zelk_check_arguments(zelk_add_test ${name} ${ARG_UNPARSED_ARGUMENTS})
   # A misspelt option after DEPENDS would be taken for a library.
   foreach(dependency IN LISTS ARG_DEPENDS)
@@ -87,16 +88,22 @@ function(zelk_add_test name)
   target_link_libraries(${name} PRIVATE Qt6::Test zelk_storeguard ${ARG_DEPENDS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
   zelk_apply_warnings(${name})
-  add_test(NAME ${name} COMMAND ${name})
+  if(ARG_X11)
+    add_test(NAME ${name}
+             COMMAND xvfb-run -a -s "-screen 0 1024x768x24" $<TARGET_FILE:${name}>)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    zelk_test_environment(${name} "${ARG_GUI}")
+  endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT 120)
-  zelk_test_environment(${name} "${ARG_GUI}")
 endfunction()
 
-# zelk_add_shell_test(name [SOURCES ...] [DEPENDS ...]): a GUI test on a demo store with the
+# zelk_add_shell_test(name [SOURCES ...] [DEPENDS ...] [X11]): a GUI test on a demo store with the
 # built components registered (tests/shell/shellfixture.h). It links the whole shell unless
 # DEPENDS names the layer it tests.
 function(zelk_add_shell_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "X11" "" "SOURCES;DEPENDS" ${ARGN})
   zelk_check_arguments(zelk_add_shell_test ${name} ${ARG_UNPARSED_ARGUMENTS})
   if(NOT ARG_SOURCES)
     set(ARG_SOURCES ${name}.cpp)
@@ -104,7 +111,12 @@ function(zelk_add_shell_test name)
   if(NOT ARG_DEPENDS)
     set(ARG_DEPENDS shell)
   endif()
-  zelk_add_test(${name} SOURCES ${ARG_SOURCES} DEPENDS ${ARG_DEPENDS} regfile GUI)
+  if(ARG_X11)
+    set(platform X11)
+  else()
+    set(platform GUI)
+  endif()
+  zelk_add_test(${name} SOURCES ${ARG_SOURCES} DEPENDS ${ARG_DEPENDS} regfile ${platform})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/shell)
   target_compile_definitions(${name} PRIVATE
     SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -9,4 +9,9 @@ demo="${ZELK_DEMO_DIR:-$PWD/demo-install}"
 ./demo/install-files.sh "$demo" "$PWD/build"
 export HALDORN_REGISTRY="$demo/registry.db"
 echo "Settings store: $HALDORN_REGISTRY"
+# Components that run as programs of their own are reached over the session bus; a desktop
+# session has one, a bare X server or a console may not.
+if [[ -z ${DBUS_SESSION_BUS_ADDRESS:-} && ! -S ${XDG_RUNTIME_DIR:-/nonexistent}/bus ]]; then
+    exec dbus-run-session -- ./build/shell/zelksetup
+fi
 exec ./build/shell/zelksetup

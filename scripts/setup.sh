@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev sqlite3
   libchm-dev fp-utils
   libarchive-dev poppler-utils
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick xdotool
   dbus dbus-daemon dbus-bin libglib2.0-bin python3-dbus
 )
 

@@ -30,7 +30,12 @@ inline QPointingDevice *touchDevice()
 inline bool startShell()
 {
     touchDevice();
-    if (!modStartup::StartShell() || !QTest::qWaitForWindowActive(gFormMain))
+    if (!modStartup::StartShell() || !QTest::qWaitForWindowExposed(gFormMain))
+        return false;
+    // On an X server without a window manager nobody else hands the window the keyboard.
+    if (!gFormMain->isActiveWindow())
+        gFormMain->activateWindow();
+    if (!QTest::qWaitForWindowActive(gFormMain))
         return false;
     gFormMain->SetCommand(QStringLiteral("STARTTEACHER"), [](const QString &) { return true; });
     return true;
@@ -51,26 +56,43 @@ inline void tap(QWidget *target, bool touch, QPoint at = {})
     QTest::touchEvent(window, touchDevice()).release(0, p, window);
 }
 
-// Opens toolbar menu `menu` unless it is open, taps its sidebar entry k, works the dialog that
-// opens while it is shown and active, and waits until the command has ended.
-inline void openFromSidebar(int menu, int k, bool touch, const std::function<void(QDialog *)> &work)
+// Opens toolbar menu `menu` unless it is open and gives back its sidebar entry k, shown.
+inline DrawnButton *sidebarEntry(int menu, int k, bool touch)
 {
     auto *menuButton
             = gFormMain->findChild<DrawnButton *>(QStringLiteral("picButtons%1").arg(menu));
-    QVERIFY(menuButton);
+    if (!menuButton)
+        return nullptr;
     auto *entry = gFormMain->findChild<DrawnButton *>(QStringLiteral("picSidebar%1").arg(k));
     // The menu stays open after a command; a second touch of its button would close it.
     if (gFormMain->currentMenu() != menu || !entry || !entry->isVisible())
         tap(menuButton, touch);
-    QTRY_COMPARE(gFormMain->currentMenu(), qint16(menu));
-    entry = gFormMain->findChild<DrawnButton *>(QStringLiteral("picSidebar%1").arg(k));
-    QTRY_VERIFY(entry && entry->isVisible());
+    if (!QTest::qWaitFor([&] { return gFormMain->currentMenu() == menu; }))
+        return nullptr;
+    QTest::qWaitFor([&] {
+        entry = gFormMain->findChild<DrawnButton *>(QStringLiteral("picSidebar%1").arg(k));
+        return entry && entry->isVisible();
+    });
+    return entry && entry->isVisible() ? entry : nullptr;
+}
+
+// Whether the shell's command queue has nothing left to do.
+inline bool commandsDone()
+{
+    return gFormMain->queue().pending() == 0 && !gFormMain->queue().busy();
+}
+
+// Opens toolbar menu `menu` unless it is open, taps its sidebar entry k, works the dialog that
+// opens while it is shown and active, and waits until the command has ended.
+inline void openFromSidebar(int menu, int k, bool touch, const std::function<void(QDialog *)> &work)
+{
+    DrawnButton *entry = sidebarEntry(menu, k, touch);
+    QVERIFY(entry);
     ModalTest::operate([] { return qobject_cast<QDialog *>(QApplication::activeModalWidget()); },
                        work,
                        [&] {
                            tap(entry, touch);
-                           QTRY_VERIFY(gFormMain->queue().pending() == 0
-                                       && !gFormMain->queue().busy());
+                           QTRY_VERIFY(commandsDone());
                        });
 }
 

@@ -29,10 +29,10 @@ public:
         QString title;
     };
 
-    ShellFixture()
+    explicit ShellFixture(Servers servers = Servers::Libraries)
         : m_store(m_dir.filePath(QStringLiteral("registry.db")))
     {
-        importDemo(QStringLiteral(SOURCE_DIR "/demo"), m_dir.path(), COMPONENTS_DIR);
+        importDemo(QStringLiteral(SOURCE_DIR "/demo"), m_dir.path(), COMPONENTS_DIR, servers);
         useEnglishStrings(QStringLiteral(SOURCE_DIR "/resources/strings"));
         // The fixed pauses of shutdown (1 s) and of a stopped context (2 s) let the stand-ins'
         // windows close; here a short pause does, so that many starts and stops stay quick.
