@@ -37,10 +37,41 @@ QDBusConnection bus()
     return QDBusConnection::sessionBus();
 }
 
-// The operator works in the component's window meanwhile; input to the shell waits.
+// While a call runs, the operator works in the component's window: this process paints and
+// keeps time but drops what the operator does to its own windows, as a modal dialog would.
+class InputHold : public QObject
+{
+public:
+    InputHold() { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputHold() override { QCoreApplication::instance()->removeEventFilter(this); }
+    InputHold(const InputHold &) = delete;
+    InputHold &operator=(const InputHold &) = delete;
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
 void waitFor(QEventLoop &loop)
 {
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const InputHold hold;
+    loop.exec();
 }
 
 // A value of the D-Bus type named by a signature, or an invalid QVariant when it has none.

@@ -182,6 +182,8 @@ void tst_ExchangeRoad::cancelledExportIsQuiet()
     startOperator(hand, QStringLiteral(R"(
 dialog=$(find_new none) || { echo "no export dialog" >&2; exit 1; }
 xdotool getwindowpid "$dialog"
+# A touch on the shell's Settings menu meanwhile goes nowhere, as beside a modal dialog.
+xdotool mousemove 320 37 click 1; sleep 0.5
 press_until_gone "$dialog" Escape || { echo "the export dialog stays" >&2; exit 1; }
 )"));
     DrawnButton *exportEntry = Road::sidebarEntry(3, 2, false);
@@ -190,8 +192,10 @@ press_until_gone "$dialog" Escape || { echo "the export dialog stays" >&2; exit 
     QTRY_VERIFY_WITH_TIMEOUT(Road::commandsDone(), 60000);
     const qint64 pid = componentPid(hand);
     QVERIFY(pid > 0 && pid != QCoreApplication::applicationPid());
-    // 32755 crossed the bus: the shell says nothing.
+    // 32755 crossed the bus: the shell says nothing, and did not take the touch on Settings.
     QVERIFY(m_fixture->boxes.isEmpty());
+    QTest::qWait(200);
+    QCOMPARE(gFormMain->currentMenu(), qint16(3));
     QTRY_VERIFY(!running(pid));
 }
 
