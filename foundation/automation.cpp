@@ -79,9 +79,10 @@ QObject *CreateObject(const QString &sProgID)
     // A program of its own is preferred, as GetServer reports it.
     const QString classKey = QLatin1String("CLSID\\") + clsid;
     const QString local = classesDefault(classKey + QLatin1String("\\LocalServer32"));
-    if (!local.isEmpty())
-        return RemoteObject::start(sProgID, clsid, local);
     const QString server = classesDefault(classKey + QLatin1String("\\InprocServer32"));
+    // Without a session bus a class served both ways still works from its library.
+    if (!local.isEmpty() && (server.isEmpty() || RemoteObject::busAvailable()))
+        return RemoteObject::start(sProgID, clsid, local);
     if (server.isEmpty())
         cannotCreate(sProgID, QStringLiteral("it is not registered"));
     QPluginLoader *loader = loaderFor(server);

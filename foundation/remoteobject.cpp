@@ -139,6 +139,11 @@ QString parentWindow()
 
 } // namespace
 
+bool RemoteObject::busAvailable()
+{
+    return bus().isConnected();
+}
+
 void RemoteObject::setStartTimeout(int milliseconds)
 {
     gStartTimeout = milliseconds;

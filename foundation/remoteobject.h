@@ -41,6 +41,9 @@ public:
     qint64 serverProcessId() const { return m_process.processId(); }
     QString busName() const { return m_busName; }
 
+    // Whether programs of their own can be reached: a session bus is there.
+    static bool busAvailable();
+
     // How long a server may take to appear on the bus (tests shorten it).
     static void setStartTimeout(int milliseconds);
 

@@ -15,6 +15,7 @@ class tst_Automation : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void createsRegisteredComponent();
@@ -22,6 +23,7 @@ private slots:
     void refusesWhatCannotBeMade();
     void callsMembersByName();
     void missingMemberRaises438();
+    void withoutBusTheLibraryServes();
 
 private:
     void registerClass(const QString &progId, const QString &clsid, const QString &server);
@@ -59,6 +61,12 @@ void tst_Automation::init()
     registerClass(QStringLiteral("Test.Server"),
                   QStringLiteral("{5E1A7C02-3B44-4C1D-9A70-2D0C6B1F8E01}"),
                   QStringLiteral(CONTEXT_SERVER_PLUGIN));
+}
+
+void tst_Automation::initTestCase()
+{
+    // No session bus in this process: programs of their own cannot be reached.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/zelk-test-bus");
 }
 
 void tst_Automation::cleanup()
@@ -147,6 +155,28 @@ void tst_Automation::missingMemberRaises438()
         QFAIL("no error for nothing");
     } catch (const ShellError &e) {
         QCOMPARE(e.number(), Automation::ErrNoMember);
+    }
+}
+
+void tst_Automation::withoutBusTheLibraryServes()
+{
+    RegStore &s = RegStore::instance();
+    const RegStore::Handle h = s.openKey(
+            RegStore::ClassesRoot, QStringLiteral("CLSID\\{5E1A7C02-3B44-4C1D-9A70-2D0C6B1F8E01}"));
+    const QByteArray program = QByteArray(CONTEXT_SERVER_PLUGIN) + '\0'; // never started
+    QVERIFY(s.setValue(s.createKey(h, QStringLiteral("LocalServer32")), {}, RegType::Sz, program));
+    std::unique_ptr<QObject> server(Automation::CreateObject(QStringLiteral("Test.Server")));
+    QCOMPARE(server->metaObject()->className(), "ContextServer");
+
+    // Without a library beside it, the registration cannot be served.
+    QVERIFY(s.deleteKeyTree(s.openKey(h, QStringLiteral("InprocServer32"))));
+    try {
+        delete Automation::CreateObject(QStringLiteral("Test.Server"));
+        QFAIL("an object was made");
+    } catch (const ShellError &e) {
+        QCOMPARE(e.number(), Automation::ErrCannotCreate);
+        QVERIFY2(e.description().contains(QLatin1String("session bus")),
+                 qPrintable(e.description()));
     }
 }
 
