@@ -20,6 +20,8 @@ private slots:
     void cleanup();
 
     void missingFileIsCreated();
+    void sharedFolderMakesGroupStore_data();
+    void sharedFolderMakesGroupStore();
     void unusableFileIsRefusedUntouched_data();
     void unusableFileIsRefusedUntouched();
     void namesAreStoredExactly_data();
@@ -87,6 +89,40 @@ void tst_RegStore::missingFileIsCreated()
     const auto key = again.openKey(RegStore::LocalMachine, QStringLiteral("software"));
     QVERIFY(key);
     QCOMPARE(again.queryValue(key, QStringLiteral("v"))->data, QByteArray("x"));
+}
+
+void tst_RegStore::sharedFolderMakesGroupStore_data()
+{
+    QTest::addColumn<bool>("setGroupId");
+    QTest::addColumn<int>("expected");
+    // A plain folder keeps the creator's umask (022 here); a shared one gives the group rw.
+    QTest::newRow("plain folder") << false << 0644;
+    QTest::newRow("set-group-id folder") << true << 0660;
+}
+
+void tst_RegStore::sharedFolderMakesGroupStore()
+{
+    QFETCH(bool, setGroupId);
+    QFETCH(int, expected);
+    const QByteArray folder = QFile::encodeName(m_dir->filePath(QStringLiteral("shared")));
+    QVERIFY(::mkdir(folder.constData(), 0770) == 0);
+    if (setGroupId)
+        QVERIFY(::chmod(folder.constData(), 02770) == 0);
+    const mode_t oldMask = ::umask(022);
+    const QString path = QFile::decodeName(folder) + QStringLiteral("/registry.db");
+    struct stat db = {};
+    struct stat wal = {};
+    {
+        RegStore store(path);
+        QVERIFY(store.createKey(RegStore::LocalMachine, QStringLiteral("SOFTWARE")));
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &db) == 0);
+        QVERIFY(::stat(QFile::encodeName(path + QStringLiteral("-wal")).constData(), &wal) == 0);
+    }
+    ::umask(oldMask);
+    QCOMPARE(int(db.st_mode & 07777), expected);
+    QCOMPARE(int(wal.st_mode & 07777), expected);
+    RegStore again(path);
+    QVERIFY(again.openKey(RegStore::LocalMachine, QStringLiteral("SOFTWARE")));
 }
 
 void tst_RegStore::unusableFileIsRefusedUntouched_data()
