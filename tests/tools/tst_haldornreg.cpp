@@ -373,11 +373,11 @@ void tst_HaldornReg::importKeepExisting()
     QCOMPARE(storeTree(),
              QStringList({"HKEY_LOCAL_MACHINE",
                           "HKEY_LOCAL_MACHINE\\Test",
-                          "HKEY_LOCAL_MACHINE\\Test|Old|1|6368616e676564",
+                          "HKEY_LOCAL_MACHINE\\Test|Old|1|6368616e67656400",
                           "HKEY_LOCAL_MACHINE\\Test|Num|4|07000000",
                           "HKEY_LOCAL_MACHINE\\Test|New|1|7800",
                           "HKEY_LOCAL_MACHINE\\Test\\Gone",
-                          "HKEY_LOCAL_MACHINE\\Test\\Gone|G|1|67",
+                          "HKEY_LOCAL_MACHINE\\Test\\Gone|G|1|6700",
                           "HKEY_LOCAL_MACHINE\\Test\\Made",
                           "HKEY_LOCAL_MACHINE\\Test\\Made|M|1|6d00"}));
 
