@@ -39,7 +39,7 @@ cleanup() {
     [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
     wait 2>/dev/null
     if dpkg-query -W -f='${Status}' zelksetup 2>/dev/null | grep -Eq 'installed|config-files|half'; then
-        DEBIAN_FRONTEND=noninteractive dpkg --purge zelksetup >/dev/null 2>&1 ||
+        DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=600 purge zelksetup >/dev/null 2>&1 ||
             echo "$prog: purging zelksetup at the end failed" >&2
     fi
     if ((!had_group)) && getent group "$group" >/dev/null; then
@@ -67,7 +67,7 @@ value() {
         awk -v n="$2" 'index($0, "    " n "    ") == 1 { sub(/^    [^ ]+    [A-Z_]+    /, ""); print; exit }'
 }
 mode() { stat -c '%a %U:%G' -- "$1"; }
-apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -y -q --no-install-recommends "$@" >"$work/apt.log" 2>&1 || { tail -n 20 "$work/apt.log" >&2; return 1; }; }
+apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 "$@" >"$work/apt.log" 2>&1 || { tail -n 20 "$work/apt.log" >&2; return 1; }; }
 
 settings='HKLM\SOFTWARE\Haldorn\Ortavo\Settings'
 user='HKLM\SOFTWARE\Haldorn\Ortavo\User'
@@ -155,6 +155,12 @@ shell_pid() { pgrep -P "$kiosk_pid" -x zelksetup; }
 kiosk_pid=$!
 if wait_for_main_window; then
     ok "main window on the machine-wide store"
+    if [[ -n ${ZELK_SCREENSHOTS:-} ]]; then
+        mkdir -p "$ZELK_SCREENSHOTS" && import -display "$display" -window root "$ZELK_SCREENSHOTS/kiosk.png"
+    fi
+    # The operator's open store: the store and its journal files stay the group's to write.
+    check "the store's -wal and -shm files are the group's" \
+        bash -c "for f in $store-wal $store-shm; do [[ \$(stat -c '%a %G' \$f) == '660 $group' ]] || exit 1; done"
     first=$(shell_pid)
     kill -SEGV "$first"
     for _ in $(seq 100); do
@@ -180,8 +186,6 @@ kill "$xvfb_pid" 2>/dev/null
 wait "$xvfb_pid" 2>/dev/null
 xvfb_pid=
 check "store still 660 root:$group after the operator" test "$(mode $store)" = "660 root:$group"
-check "a store file the operator made is the group's" \
-    bash -c "for f in $store*; do [[ \$(stat -c '%a %G' \$f) == '660 $group' ]] || exit 1; done"
 check "the operator's store is whole" bash -c "haldorn-reg query '$settings' >/dev/null"
 
 step "moving the settings to a second machine"
@@ -214,7 +218,7 @@ apt_get remove zelksetup || fail "apt-get remove"
 check "programs gone" test ! -e /usr/bin/zelksetup -a ! -e "$private"
 check "store kept" test -f $store
 check "value kept" test "$(sqlite3 "$store" "select count(*) from vals where fold = 'NAME' and cast(data as text) like 'Shift A%'")" -ge 1
-check "group kept" getent group "$group" >/dev/null
+check "group kept" bash -c "getent group '$group' >/dev/null"
 
 step "purge removes the store"
 apt_get purge zelksetup || fail "apt-get purge"
@@ -222,7 +226,7 @@ check "store gone" test ! -e $store -a ! -e $store-wal -a ! -e $store-shm
 check "part programs kept" test -f /var/lib/haldorn/Parts/QuickTeach/teach.pgm
 rm -rf /var/lib/haldorn
 check "package gone" bash -c "! dpkg-query -W zelksetup >/dev/null 2>&1 || ! dpkg-query -W -f='\${Status}' zelksetup | grep -q installed"
-check "group kept (Debian leaves system groups)" getent group "$group" >/dev/null
+check "group kept (Debian leaves system groups)" bash -c "getent group '$group' >/dev/null"
 
 if ((failures)); then
     echo "$prog: $failures check(s) failed" >&2
