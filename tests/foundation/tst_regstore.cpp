@@ -2,7 +2,9 @@
 #include "regstore.h"
 #include "shellerror.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +30,7 @@ private slots:
     void namesAreStoredExactly();
     void unstorableNamesAreRefused();
     void treeLimits();
+    void concurrentCreation_data();
     void concurrentCreation();
     void concurrentWriters();
     void readerNeverSeesHalfACopy();
@@ -286,12 +289,25 @@ void tst_RegStore::treeLimits()
 
 // Processes that create the same new store at the same moment all get it, with all their
 // writes: none may take the half-created file for a foreign one or give up on its lock.
+void tst_RegStore::concurrentCreation_data()
+{
+    QTest::addColumn<bool>("setGroupId");
+    QTest::newRow("plain folder") << false;
+    // There the store is made by an exclusive create before SQLite opens it.
+    QTest::newRow("set-group-id folder") << true;
+}
+
 void tst_RegStore::concurrentCreation()
 {
+    QFETCH(bool, setGroupId);
     RegStore::resetInstance();
+    const QString folder = m_dir->filePath(QStringLiteral("stores"));
+    QVERIFY(QDir().mkpath(folder));
+    if (setGroupId)
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 02770) == 0);
     const int processes = 3;
     for (int round = 0; round < 25; ++round) {
-        const QString path = m_dir->filePath(QStringLiteral("new%1.db").arg(round));
+        const QString path = folder + QStringLiteral("/new%1.db").arg(round);
         QList<QProcess *> workers;
         for (int i = 0; i < processes; ++i)
             workers.append(startWorker({"write", path, QStringLiteral("W%1").arg(i), "3"}));
@@ -308,6 +324,8 @@ void tst_RegStore::concurrentCreation()
             QVERIFY(key);
             QCOMPARE(store.values(key).size(), 3);
         }
+        if (setGroupId)
+            QCOMPARE(QFileInfo(path).permissions() & 0x0777, QFile::Permissions(0x0660));
     }
 }
 

@@ -107,7 +107,7 @@ check "no sample programs" bash -c "! haldorn-reg query 'HKLM\SOFTWARE\Haldorn\O
 # Every registered component is an installed file.
 servers=$(haldorn-reg export 'HKCR\CLSID' "$work/clsid.reg" >/dev/null &&
     iconv -f UTF-16LE -t UTF-8 "$work/clsid.reg" | tr -d '\r' |
-    sed -n 's/^@="\(\/[^"]*\)"$/\1/p')
+    sed -n 's/^@="\(\/[^" ]*\).*"$/\1/p')
 check "components registered" test -n "$servers"
 for s in $servers; do
     check "registered $s is installed in the private folder" \
