@@ -34,6 +34,9 @@ if ((bring_up_to_date)); then
     cmake --build "$build" >&2
 fi
 
+# Two runs on one build tree take turns: each replaces the package folder.
+exec 9>"$build/.package.lock"
+flock 9
 out=$build/package
 rm -rf -- "$out"
 mkdir -p -- "$out/zelksetup-$version"
