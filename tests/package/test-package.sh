@@ -143,7 +143,15 @@ wait_for_main_window() {
     done
     return 1
 }
-shell_pid() { pgrep -P "$kiosk_pid" -x zelksetup; }
+shell_pid() { # the kiosk's shell child, read from /proc (procps may not be installed)
+    local stat fields
+    for stat in /proc/[0-9]*/stat; do
+        { read -r -a fields <"$stat"; } 2>/dev/null || continue
+        [[ ${fields[1]} == "(zelksetup)" && ${fields[3]} == "$kiosk_pid" ]] &&
+            { echo "${fields[0]}"; return 0; }
+    done
+    return 1
+}
 # A store named in the environment must not be taken: the kiosk uses the machine's.
 (
     cd "$home" && ulimit -c 0 &&
