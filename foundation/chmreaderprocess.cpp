@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -27,13 +28,28 @@ QString ChmReaderProcess::program()
 {
     if (!s_program.isEmpty())
         return s_program;
-    const QString beside = QCoreApplication::applicationDirPath() + u'/' + ReaderName;
+    return findProgram(QCoreApplication::applicationDirPath());
+}
+
+QString ChmReaderProcess::findProgram(const QString &programFolder)
+{
+    const QString beside = programFolder + u'/' + ReaderName;
     if (QFileInfo(beside).isExecutable())
         return beside;
+    // Installed: the shell in <prefix>/bin, its helpers in the package's private folder.
+    const QString installed = QDir::cleanPath(
+            programFolder + QStringLiteral("/" ZELK_PRIVATE_DIR_FROM_BIN "/") + ReaderName);
+    if (QFileInfo(installed).isExecutable())
+        return installed;
 #ifdef ZELK_HELP_READER_BUILD_DIR
-    const QString built = QStringLiteral(ZELK_HELP_READER_BUILD_DIR) + u'/' + ReaderName;
-    if (QFileInfo(built).isExecutable())
-        return built;
+    // Only programs of the build tree (tests, tools) may use the build's reader; an installed
+    // shell must never depend on a build folder that happens to be there.
+    const QString buildRoot = QStringLiteral(ZELK_BUILD_ROOT);
+    if (QDir::cleanPath(programFolder).startsWith(buildRoot + u'/')) {
+        const QString built = QStringLiteral(ZELK_HELP_READER_BUILD_DIR) + u'/' + ReaderName;
+        if (QFileInfo(built).isExecutable())
+            return built;
+    }
 #endif
     return beside;
 }

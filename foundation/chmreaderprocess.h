@@ -35,8 +35,11 @@ public:
     // Why the last start or request failed, for the log.
     QString failure() const { return m_failure; }
 
-    // The reader beside the program, else the one of the build tree; tests may name another.
+    // The reader for this program; tests may name another (setProgram).
     static QString program();
+    // Beside the program, else in the installed private folder, else (for a program inside
+    // the build tree only) the build's; the path beside when none is there.
+    static QString findProgram(const QString &programFolder);
     static void setProgram(const QString &path);
     // How long one answer may take; a reader that takes longer is taken for hung.
     static void setTimeout(int milliseconds);

@@ -15,6 +15,10 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // 'HLDR' in the database header: tells our files from other SQLite databases.
@@ -141,8 +145,10 @@ RegStore::RegStore(const QString &path)
 {
     checkFile();
     const QFileInfo info(path);
-    if (!info.exists())
+    if (!info.exists()) {
         QDir().mkpath(info.absolutePath());
+        createShared();
+    }
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(),
                                    &m_db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
@@ -166,6 +172,25 @@ RegStore::~RegStore()
             sqlite3_finalize(m_statements[i]);
     }
     sqlite3_close(m_db);
+}
+
+// A folder with the set-group-id bit is shared by a group (the installed store's folder): a new
+// store there is readable and writable by the group whatever the creator's umask, or the next
+// operator could not write it. SQLite gives its -wal and -shm files the store's mode. The empty
+// file is initialised like one left by a creation that was killed; O_EXCL lets one of two
+// processes creating it at once make it and the other simply open it.
+void RegStore::createShared() const
+{
+    const QByteArray file = QFile::encodeName(m_path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_path).absolutePath());
+    struct stat st = {};
+    if (::stat(folder.constData(), &st) != 0 || !(st.st_mode & S_ISGID))
+        return;
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0660);
+    if (fd < 0)
+        return;
+    ::fchmod(fd, 0660);
+    ::close(fd);
 }
 
 void RegStore::fail(const QString &what) const

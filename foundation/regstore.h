@@ -146,6 +146,7 @@ private:
     void rollbackOuter();
     sqlite3_stmt *prepare(int slot, const char *sql);
     void checkFile();
+    void createShared() const;
     void createSchema();
     void checkHeader(const QString &path);
     [[noreturn]] void fail(const QString &what) const;

@@ -11,6 +11,7 @@ packages=(
   libarchive-dev poppler-utils
   xvfb xauth imagemagick xdotool
   dbus dbus-daemon dbus-bin libglib2.0-bin python3-dbus
+  dpkg-dev debhelper fakeroot lintian xdotool
 )
 
 source scripts/install-missing.sh

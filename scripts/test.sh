@@ -11,5 +11,12 @@ status=0
 ./scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j"$(nproc)" || status=1
+# The Debian package from this build, installed, upgraded, removed and purged on this machine
+# (skipped where it is not root or would replace an installed zelksetup).
+if deb=$(./scripts/package.sh --no-build build | tail -n 1); then
+    ./tests/package/test-package.sh "$deb" || [ $? -eq 77 ] || status=1
+else
+    status=1
+fi
 ./scripts/check.sh --tidy-only --libraries || status=1
 exit "$status"

@@ -24,7 +24,7 @@ const char Usage[] = R"(Usage: haldorn-reg COMMAND ...
   query  KEY [--value NAME | --default]
   add    KEY [--value NAME | --default] [--data TEXT] [--type TYPE] [--separator SEP]
   delete KEY [--value NAME | --default]
-  import FILE.reg [--strict]
+  import FILE.reg [--strict] [--keep-existing]
   export KEY FILE.reg
   --help
 
@@ -38,7 +38,9 @@ REG_BINARY and REG_NONE data hex digits, REG_MULTI_SZ strings are separated by S
 import reads files of Windows' registry editor (REGEDIT4 or 5.00, ANSI/UTF-8 or UTF-16LE
 with byte-order mark). Lines the registry editor would skip are named on standard error
 as FILE:LINE: reason and skipped; with --strict such a file is refused and nothing is
-written. One file is one transaction. export writes what the registry editor writes
+written. One file is one transaction. With --keep-existing, values the store already
+holds are kept, only missing keys and values are added, and the file deletes nothing
+(how an upgrade adds new factory settings). export writes what the registry editor writes
 (5.00, UTF-16LE). The store is $HALDORN_REGISTRY, else /var/lib/haldorn/registry.db.
 Exit status: 0 success, 1 failure, 2 wrong usage.
 )";
@@ -82,6 +84,7 @@ struct Options
     QString type = QStringLiteral("REG_SZ");
     QString separator = QStringLiteral("\\0");
     bool strict = false;
+    bool keepExisting = false;
 };
 
 std::optional<Options> parseOptions(const QStringList &args, QString *error)
@@ -116,6 +119,8 @@ std::optional<Options> parseOptions(const QStringList &args, QString *error)
             o.separator = *s;
         } else if (a == QLatin1String("--strict")) {
             o.strict = true;
+        } else if (a == QLatin1String("--keep-existing")) {
+            o.keepExisting = true;
         } else if (a.startsWith(QLatin1String("--"))) {
             *error = QStringLiteral("unknown option %1").arg(a);
             return std::nullopt;
@@ -380,7 +385,8 @@ int import(RegStore &store, const Options &o)
                                .arg(parsed.skippedLineCount));
     }
     QString error;
-    if (!RegFile::apply(store, parsed.operations, &error))
+    const auto merge = o.keepExisting ? RegFile::Merge::KeepExisting : RegFile::Merge::Overwrite;
+    if (!RegFile::apply(store, parsed.operations, &error, merge))
         return failure(QStringLiteral("%1: %2; nothing imported").arg(fileName, error));
     return success();
 }
@@ -450,6 +456,8 @@ int main(int argc, char *argv[])
                                   .arg(chosen->arguments));
     if (o.strict && command != QLatin1String("import"))
         return usageError(QStringLiteral("--strict belongs to import"));
+    if (o.keepExisting && command != QLatin1String("import"))
+        return usageError(QStringLiteral("--keep-existing belongs to import"));
 
     try {
         return chosen->run(RegStore::instance(), o);

@@ -49,9 +49,19 @@ public:
     // Parses the bytes of a .reg file. fileName only names the file in the refusal message.
     static ParseResult parse(const QByteArray &bytes, const QString &fileName);
 
+    // What an import does to what the store already holds.
+    enum class Merge {
+        Overwrite,   // the registry editor's way: the file's values win, its deletions delete
+        KeepExisting // the store's values win: only missing keys and values are added and
+                     // nothing is deleted (an upgrade's factory settings)
+    };
+
     // Writes the operations in one transaction: on any failure nothing is written, false is
     // returned and *error says which line failed and why.
-    static bool apply(RegStore &store, const QList<Operation> &operations, QString *error);
+    static bool apply(RegStore &store,
+                      const QList<Operation> &operations,
+                      QString *error,
+                      Merge merge = Merge::Overwrite);
 
     // The bytes of a 5.00 file (UTF-16LE with byte-order mark, CRLF) holding the key and
     // everything below it. Empty when the key does not exist.

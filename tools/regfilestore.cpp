@@ -125,8 +125,12 @@ QByteArray RegFile::exportKey(RegStore &store, RegStore::Handle key)
     return QByteArray("\xFF\xFE", 2) + RegText::toUtf16Le(text);
 }
 
-bool RegFile::apply(RegStore &store, const QList<Operation> &operations, QString *error)
+bool RegFile::apply(RegStore &store,
+                    const QList<Operation> &operations,
+                    QString *error,
+                    Merge merge)
 {
+    const bool keep = merge == Merge::KeepExisting;
     const auto fail = [error](const Operation &op, const QString &why) {
         if (error)
             *error = QStringLiteral("line %1: %2").arg(op.line).arg(why);
@@ -172,6 +176,11 @@ bool RegFile::apply(RegStore &store, const QList<Operation> &operations, QString
                 break;
             }
             case Operation::DeleteKey: {
+                if (keep) {
+                    current = 0;
+                    currentPath.clear();
+                    break;
+                }
                 // A missing key is no error, as in the registry editor.
                 const RegStore::Handle key = store.openKey(hive, rest);
                 if (key && key != hive && !store.deleteKeyTree(key))
@@ -188,7 +197,10 @@ bool RegFile::apply(RegStore &store, const QList<Operation> &operations, QString
                 if (!key)
                     return fail(op, QStringLiteral("the key %1 does not exist").arg(op.key));
                 if (op.kind == Operation::DeleteValue) {
-                    store.deleteValue(key, op.name); // a missing value is no error either
+                    if (!keep)
+                        store.deleteValue(key, op.name); // a missing value is no error either
+                } else if (keep && store.queryValue(key, op.name)) {
+                    // The store's value stays, with its type.
                 } else if (!store.setValue(key, op.name, op.type, op.data)) {
                     return fail(op,
                                 QStringLiteral("cannot write the value \"%1\" of %2")

@@ -68,6 +68,7 @@ private slots:
     void init();
     void cleanup();
 
+    void readerLookup();
     void candidateOrder_data();
     void candidateOrder();
     void noStaleChoice();
@@ -810,6 +811,31 @@ void tst_Help::readerFailureIsContained_data()
 }
 
 // Whatever the reader does, the file is refused with a reason and no reader is left behind.
+// An installed shell finds its reader in the package's private folder, relative to its own
+// folder; it never falls back on the build tree, which may well exist beside it.
+void tst_Help::readerLookup()
+{
+    const QString prefix = m_dir->filePath(QStringLiteral("usr"));
+    const QString bin = prefix + QStringLiteral("/" INSTALL_BINDIR);
+    const QString privateDir = prefix + QStringLiteral("/" INSTALL_PRIVATEDIR);
+    QVERIFY(QDir().mkpath(bin));
+    QVERIFY(QDir().mkpath(privateDir));
+    const QString beside = bin + QStringLiteral("/zelk-helpreader");
+    const QString installed = privateDir + QStringLiteral("/zelk-helpreader");
+    QVERIFY(QFileInfo::exists(QStringLiteral(BUILD_READER)));
+
+    QCOMPARE(ChmReaderProcess::findProgram(bin), beside);
+    QVERIFY(QFile::copy(QStringLiteral(BUILD_READER), installed));
+    QCOMPARE(ChmReaderProcess::findProgram(bin), installed);
+    QVERIFY(QFile::copy(QStringLiteral(BUILD_READER), beside));
+    QCOMPARE(ChmReaderProcess::findProgram(bin), beside);
+
+    // A program of the build tree uses the build's reader.
+    const QString testFolder = QCoreApplication::applicationDirPath();
+    if (!QFileInfo::exists(testFolder + QStringLiteral("/zelk-helpreader")))
+        QCOMPARE(ChmReaderProcess::findProgram(testFolder), QStringLiteral(BUILD_READER));
+}
+
 void tst_Help::readerFailureIsContained()
 {
     QFETCH(QString, script);

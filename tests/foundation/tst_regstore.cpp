@@ -2,7 +2,9 @@
 #include "regstore.h"
 #include "shellerror.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,12 +22,15 @@ private slots:
     void cleanup();
 
     void missingFileIsCreated();
+    void sharedFolderMakesGroupStore_data();
+    void sharedFolderMakesGroupStore();
     void unusableFileIsRefusedUntouched_data();
     void unusableFileIsRefusedUntouched();
     void namesAreStoredExactly_data();
     void namesAreStoredExactly();
     void unstorableNamesAreRefused();
     void treeLimits();
+    void concurrentCreation_data();
     void concurrentCreation();
     void concurrentWriters();
     void readerNeverSeesHalfACopy();
@@ -87,6 +92,40 @@ void tst_RegStore::missingFileIsCreated()
     const auto key = again.openKey(RegStore::LocalMachine, QStringLiteral("software"));
     QVERIFY(key);
     QCOMPARE(again.queryValue(key, QStringLiteral("v"))->data, QByteArray("x"));
+}
+
+void tst_RegStore::sharedFolderMakesGroupStore_data()
+{
+    QTest::addColumn<bool>("setGroupId");
+    QTest::addColumn<int>("expected");
+    // A plain folder keeps the creator's umask (022 here); a shared one gives the group rw.
+    QTest::newRow("plain folder") << false << 0644;
+    QTest::newRow("set-group-id folder") << true << 0660;
+}
+
+void tst_RegStore::sharedFolderMakesGroupStore()
+{
+    QFETCH(bool, setGroupId);
+    QFETCH(int, expected);
+    const QByteArray folder = QFile::encodeName(m_dir->filePath(QStringLiteral("shared")));
+    QVERIFY(::mkdir(folder.constData(), 0770) == 0);
+    if (setGroupId)
+        QVERIFY(::chmod(folder.constData(), 02770) == 0);
+    const mode_t oldMask = ::umask(022);
+    const QString path = QFile::decodeName(folder) + QStringLiteral("/registry.db");
+    struct stat db = {};
+    struct stat wal = {};
+    {
+        RegStore store(path);
+        QVERIFY(store.createKey(RegStore::LocalMachine, QStringLiteral("SOFTWARE")));
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &db) == 0);
+        QVERIFY(::stat(QFile::encodeName(path + QStringLiteral("-wal")).constData(), &wal) == 0);
+    }
+    ::umask(oldMask);
+    QCOMPARE(int(db.st_mode & 07777), expected);
+    QCOMPARE(int(wal.st_mode & 07777), expected);
+    RegStore again(path);
+    QVERIFY(again.openKey(RegStore::LocalMachine, QStringLiteral("SOFTWARE")));
 }
 
 void tst_RegStore::unusableFileIsRefusedUntouched_data()
@@ -250,12 +289,25 @@ void tst_RegStore::treeLimits()
 
 // Processes that create the same new store at the same moment all get it, with all their
 // writes: none may take the half-created file for a foreign one or give up on its lock.
+void tst_RegStore::concurrentCreation_data()
+{
+    QTest::addColumn<bool>("setGroupId");
+    QTest::newRow("plain folder") << false;
+    // There the store is made by an exclusive create before SQLite opens it.
+    QTest::newRow("set-group-id folder") << true;
+}
+
 void tst_RegStore::concurrentCreation()
 {
+    QFETCH(bool, setGroupId);
     RegStore::resetInstance();
+    const QString folder = m_dir->filePath(QStringLiteral("stores"));
+    QVERIFY(QDir().mkpath(folder));
+    if (setGroupId)
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 02770) == 0);
     const int processes = 3;
     for (int round = 0; round < 25; ++round) {
-        const QString path = m_dir->filePath(QStringLiteral("new%1.db").arg(round));
+        const QString path = folder + QStringLiteral("/new%1.db").arg(round);
         QList<QProcess *> workers;
         for (int i = 0; i < processes; ++i)
             workers.append(startWorker({"write", path, QStringLiteral("W%1").arg(i), "3"}));
@@ -272,6 +324,8 @@ void tst_RegStore::concurrentCreation()
             QVERIFY(key);
             QCOMPARE(store.values(key).size(), 3);
         }
+        if (setGroupId)
+            QCOMPARE(QFileInfo(path).permissions() & 0x0777, QFile::Permissions(0x0660));
     }
 }
 

@@ -37,6 +37,7 @@ private slots:
     void importStrictCleanFile();
     void importRefusedHeader();
     void importFailureWritesNothing();
+    void importKeepExisting();
     void exportThenImport();
     void unusableStoreFile();
     void specialFilesRefused_data();
@@ -134,6 +135,8 @@ void tst_HaldornReg::usageErrors_data()
     QTest::newRow("unknown option") << QStringList{"query", "HKLM", "--bogus"};
     QTest::newRow("value without name") << QStringList{"query", "HKLM", "--value"};
     QTest::newRow("strict outside import") << QStringList{"query", "HKLM", "--strict"};
+    QTest::newRow("keep-existing outside import")
+            << QStringList{"add", "HKLM\\X", "--keep-existing"};
 }
 
 void tst_HaldornReg::usageErrors()
@@ -345,6 +348,44 @@ void tst_HaldornReg::importFailureWritesNothing()
     QVERIFY2(r.err.contains(QLatin1String("line 5")), qPrintable(r.err));
     QVERIFY(r.err.contains(QLatin1String("nothing imported")));
     QCOMPARE(storeTree(), before);
+}
+
+// An upgrade's factory file: what the store holds stays as it is (value, type and place), what
+// is missing arrives, and nothing of the file deletes.
+void tst_HaldornReg::importKeepExisting()
+{
+    QCOMPARE(run({"add", "HKLM\\Test", "--value", "Old", "--data", "changed"}).exitCode, 0);
+    QCOMPARE(run({"add", "HKLM\\Test", "--value", "Num", "--type", "REG_DWORD", "--data", "7"})
+                     .exitCode,
+             0);
+    QCOMPARE(run({"add", "HKLM\\Test\\Gone", "--value", "G", "--data", "g"}).exitCode, 0);
+    const QString file = writeFile(QStringLiteral("in.reg"),
+                                   makeFile(Ansi5,
+                                            "\"Old\"=\"factory\"\n"
+                                            "\"Num\"=\"text\"\n"
+                                            "\"New\"=\"x\"\n"
+                                            "\"Gone\"=-\n"
+                                            "[-HKEY_LOCAL_MACHINE\\Test\\Gone]\n"
+                                            "[HKEY_LOCAL_MACHINE\\Test\\Made]\n"
+                                            "\"M\"=\"m\"\n"));
+    const Run r = run({"import", "--strict", "--keep-existing", file});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(storeTree(),
+             QStringList({"HKEY_LOCAL_MACHINE",
+                          "HKEY_LOCAL_MACHINE\\Test",
+                          "HKEY_LOCAL_MACHINE\\Test|Old|1|6368616e67656400",
+                          "HKEY_LOCAL_MACHINE\\Test|Num|4|07000000",
+                          "HKEY_LOCAL_MACHINE\\Test|New|1|7800",
+                          "HKEY_LOCAL_MACHINE\\Test\\Gone",
+                          "HKEY_LOCAL_MACHINE\\Test\\Gone|G|1|6700",
+                          "HKEY_LOCAL_MACHINE\\Test\\Made",
+                          "HKEY_LOCAL_MACHINE\\Test\\Made|M|1|6d00"}));
+
+    // Without the option the same file overwrites and deletes, as the registry editor does.
+    QCOMPARE(run({"import", file}).exitCode, 0);
+    const QStringList after = storeTree();
+    QVERIFY(after.contains(QStringLiteral("HKEY_LOCAL_MACHINE\\Test|Old|1|666163746f727900")));
+    QVERIFY(!after.contains(QStringLiteral("HKEY_LOCAL_MACHINE\\Test\\Gone")));
 }
 
 void tst_HaldornReg::exportThenImport()
