@@ -86,6 +86,7 @@ const QString Layout = QStringLiteral("Ortavo\\User\\Layout\\");
 void tst_StandInWindows::init()
 {
     m_fixture = std::make_unique<ComponentFixture>();
+    WindowFrames::install(); // as in the shell, which has no window manager here
     ComponentFixture::set(QStringLiteral("Ortavo\\Offline"),
                           QStringLiteral("StartupSeconds"),
                           QStringLiteral("0"));
@@ -158,7 +159,8 @@ tst_StandInWindows::ShellBars tst_StandInWindows::shellBars()
 
 void tst_StandInWindows::verifyClearOfShell(QWidget *window)
 {
-    const QRect frame = window->frameGeometry();
+    // With the frame drawn around it when no window manager does.
+    const QRect frame = window->geometry().marginsAdded(WindowFrames::frameMargins(window));
     const QString what = QStringLiteral("%1 at %2,%3 %4x%5")
                                  .arg(window->objectName())
                                  .arg(frame.x())
@@ -501,3 +503,4 @@ void tst_StandInWindows::windowsTellTheirRoleAndName()
 
 ZELK_TEST_MAIN_ON_SCREEN(tst_StandInWindows, SCREEN_WIDTH, SCREEN_HEIGHT)
 #include "tst_standinwindows.moc"
+#include "windowframes.h"
