@@ -3,6 +3,7 @@
 #include "dialogscript.h"
 #include "shellerror.h"
 #include "testscreen.h"
+#include "windowframes.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -252,4 +253,3 @@ void tst_PartWindows::messagesFit()
 
 ZELK_TEST_MAIN_ON_SCREEN(tst_PartWindows, SCREEN_WIDTH, SCREEN_HEIGHT)
 #include "tst_partwindows.moc"
-#include "windowframes.h"

@@ -4,6 +4,7 @@
 #include "mainlayout.h"
 #include "modaltest.h"
 #include "testscreen.h"
+#include "windowframes.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -503,4 +504,3 @@ void tst_StandInWindows::windowsTellTheirRoleAndName()
 
 ZELK_TEST_MAIN_ON_SCREEN(tst_StandInWindows, SCREEN_WIDTH, SCREEN_HEIGHT)
 #include "tst_standinwindows.moc"
-#include "windowframes.h"

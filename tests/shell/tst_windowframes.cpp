@@ -1,3 +1,5 @@
+#include "formkeyboard.h"
+#include "formkeypad.h"
 #include "formmain.h"
 #include "modglobals.h"
 #include "modmessagebox.h"
@@ -41,6 +43,7 @@ private slots:
     void dialogFromTheShellIsFramed();
     void messageBoxOverADialog();
     void longTitleElides();
+    void keypadAndKeyboardAreFramed();
     void frameStaysOnTheScreen();
     void shellToTheFrontKeepsTheDialogAbove();
     void nothingAddedWithAWindowManager();
@@ -95,6 +98,8 @@ xcb_window_t xFocus()
     return focus;
 }
 
+void saveScreen(const QWidget *window);
+
 // The frame around the window as the operator sees it: its border and title strip on the screen,
 // the title in it, the window above the frame and the frame above the main window, and the
 // keyboard in the window.
@@ -135,6 +140,24 @@ void verifyFramed(QWidget *window)
         QVERIFY(xStacking().indexOf(xId(frame)) > xStacking().indexOf(xId(gFormMain)));
         QTRY_COMPARE(xFocus(), xId(window));
     }
+    QTest::qWait(20);
+    saveScreen(window);
+}
+
+// With ZELK_SCREENSHOTS=<folder>, the whole screen as the operator sees it.
+void saveScreen(const QWidget *window)
+{
+    const QByteArray dir = qgetenv("ZELK_SCREENSHOTS");
+    if (dir.isEmpty())
+        return;
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QStringLiteral("%1/%2-%3-%4x%5.png")
+                    .arg(QString::fromLocal8Bit(dir),
+                         QString::fromLatin1(QTest::currentTestFunction()),
+                         window->objectName())
+                    .arg(size.width())
+                    .arg(size.height()));
 }
 
 void verifyActiveAgain(QWidget *window)
@@ -219,6 +242,28 @@ void tst_WindowFrames::longTitleElides()
             },
             [&title] { modMessageBox::ShowMessage(QStringLiteral("Short."), 0, title); },
             ModalTest::LeftOpen::Closes);
+}
+
+void tst_WindowFrames::keypadAndKeyboardAreFramed()
+{
+    const auto modal = [] {
+        return qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    };
+    ModalTest::operate(
+            modal,
+            [](QDialog *keypad) { verifyFramed(keypad); },
+            [] { FormKeypad(gFormMain).GetDouble(QStringLiteral("Sphere diameter"), 25.4); },
+            ModalTest::LeftOpen::Closes);
+    verifyActiveAgain(gFormMain);
+    ModalTest::operate(
+            modal,
+            [](QDialog *keyboard) { verifyFramed(keyboard); },
+            [] {
+                FormKeyboard(gFormMain).InputString(
+                        QStringLiteral("Name"), QStringLiteral("Demo"), -1);
+            },
+            ModalTest::LeftOpen::Closes);
+    verifyActiveAgain(gFormMain);
 }
 
 void tst_WindowFrames::frameStaysOnTheScreen()
