@@ -114,14 +114,22 @@ public:
             activated(w);
             break;
         case QEvent::Resize:
-        case QEvent::WindowStateChange:
             if (WindowFrame *frame = visibleFrame(w)) {
-                if (!wantsFrame(w)) {
-                    frame->hide();
-                    break;
-                }
                 keepOnScreen(w);
                 frame->follow();
+            }
+            break;
+        case QEvent::WindowStateChange:
+            // Full screen or maximised has no frame; back to normal has it again.
+            if (WindowFrame *frame = frameOf(w); frame && m_below.contains(w)) {
+                if (!wantsFrame(w)) {
+                    frame->hide();
+                } else if (w->isVisible() && !frame->isVisible()) {
+                    keepOnScreen(w);
+                    frame->follow();
+                    frame->show();
+                    scheduleRestack();
+                }
             }
             break;
         default: // moved, retitled

@@ -45,6 +45,7 @@ private slots:
     void longTitleElides();
     void keypadAndKeyboardAreFramed();
     void frameStaysOnTheScreen();
+    void fullScreenHasNoFrame();
     void shellToTheFrontKeepsTheDialogAbove();
     void nothingAddedWithAWindowManager();
     void realWindowManagerIsSeen();
@@ -299,6 +300,26 @@ void tst_WindowFrames::frameStaysOnTheScreen()
             },
             [&second] { second.exec(); },
             ModalTest::LeftOpen::Closes);
+}
+
+void tst_WindowFrames::fullScreenHasNoFrame()
+{
+    // A window of a component: framed, then full screen without, then back with it.
+    QWidget window(nullptr, Qt::Window);
+    window.setObjectName(QStringLiteral("ComponentWindow"));
+    window.setWindowTitle(QStringLiteral("Teacher"));
+    window.resize(300, 200);
+    window.show();
+    verifyFramed(&window);
+    window.showFullScreen();
+    QTRY_VERIFY(!WindowFrames::frameOf(&window)->isVisible());
+    QVERIFY(!WindowFrames::framesWindow(&window));
+    window.showNormal();
+    QTRY_VERIFY(WindowFrames::frameOf(&window)->isVisible());
+    verifyFramed(&window);
+    window.close();
+    QVERIFY(!WindowFrames::frameOf(&window)->isVisible());
+    verifyActiveAgain(gFormMain);
 }
 
 void tst_WindowFrames::shellToTheFrontKeepsTheDialogAbove()
