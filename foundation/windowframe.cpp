@@ -24,6 +24,12 @@ WindowFrame::Metrics WindowFrame::metrics(const QScreen *screen)
     return m;
 }
 
+bool WindowFrame::platformStacks()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 QMargins WindowFrame::margins(const QScreen *screen)
 {
     const Metrics m = metrics(screen);
@@ -31,8 +37,10 @@ QMargins WindowFrame::margins(const QScreen *screen)
 }
 
 WindowFrame::WindowFrame(QWidget *window)
+    // A tool tip's kind of window: never given the keyboard, by no platform (the offscreen one
+    // activates every other window it shows).
     : QWidget(window,
-              Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus
+              Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus
                       | Qt::BypassWindowManagerHint)
     , m_window(window)
 {
@@ -61,7 +69,8 @@ void WindowFrame::follow()
     setGeometry(outer);
     // Only the border and the strip belong to the frame: should it ever lie above its window,
     // the window still shows and takes its touches.
-    setMask(QRegion(rect()) - QRegion(client.translated(-outer.topLeft())));
+    if (platformStacks())
+        setMask(QRegion(rect()) - QRegion(client.translated(-outer.topLeft())));
     update();
 }
 

@@ -24,6 +24,8 @@ public:
     };
     static Metrics metrics(const QScreen *screen);
     static QMargins margins(const QScreen *screen);
+    // Whether the platform keeps windows in an order and shapes them (not the offscreen one).
+    static bool platformStacks();
 
     // A frame for window, its child so that it goes when the window goes.
     explicit WindowFrame(QWidget *window);

@@ -77,6 +77,16 @@ void keepOnScreen(QWidget *w)
     w->move(client.topLeft());
 }
 
+// The frame just below its window, both on top. Platforms without a stacking order (the tests'
+// offscreen one) are not asked.
+void raisePair(QWidget *frame, QWidget *w)
+{
+    if (!WindowFrame::platformStacks())
+        return;
+    frame->raise();
+    w->raise();
+}
+
 class FrameKeeper : public QObject
 {
 public:
@@ -181,8 +191,7 @@ private:
             connect(handle, &QWindow::yChanged, frame, &WindowFrame::follow, Qt::UniqueConnection);
         }
         frame->show();
-        frame->raise();
-        w->raise();
+        raisePair(frame, w);
         m_order.removeAll(w);
         m_order.append(w);
         QWidget *active = QApplication::activeWindow();
@@ -222,6 +231,11 @@ private:
 
     QWidget *nextActive(QWidget *below, const QWidget *closed) const
     {
+        // A modal window still open blocks all others, whoever had the keyboard before.
+        if (QWidget *modal = QApplication::activeModalWidget();
+            modal && modal != closed && modal->isVisible()) {
+            return modal;
+        }
         if (below && below->isVisible() && !isFrame(below))
             return below;
         if (closed->parentWidget() && closed->parentWidget()->window()->isVisible())
@@ -282,8 +296,7 @@ private:
         QWidget *keeper = nullptr;
         for (const QList<QWidget *> &layer : {plain, modal, onTop}) {
             for (QWidget *w : layer) {
-                frameOf(w)->raise();
-                w->raise();
+                raisePair(frameOf(w), w);
                 if (w->isModal())
                     keeper = w;
             }
