@@ -8,6 +8,7 @@
 #include "modstringres.h"
 #include "shellerror.h"
 #include "touchtabwidget.h"
+#include "windowframes.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -723,13 +724,19 @@ void FormInspectionSettings::layoutControls()
         strip = tabMain->sizeHint().expandedTo(tabMain->minimumSizeHint());
     }
     const int stripW = qMax(strip.width(), 5 * commandW + 4 * gap);
-    tabMain->setGeometry(margin, margin, stripW, strip.height());
-    const int top = margin + strip.height() + gap;
+    // On a screen just high enough, the margins above and below give way to the window's frame.
+    const QMargins frame = WindowFrames::frameMargins(this);
+    const int roomH
+            = (screen ? screen->availableGeometry().height() : 480) - frame.top() - frame.bottom();
+    const int needed = strip.height() + gap + buttonH + 2 * margin;
+    const int vMargin = needed > roomH ? qMax(spacing, margin - (needed - roomH + 1) / 2) : margin;
+    tabMain->setGeometry(margin, vMargin, stripW, strip.height());
+    const int top = vMargin + strip.height() + gap;
     int right = margin + stripW;
     for (QPushButton *b : commands) {
         b->setFixedSize(commandW, buttonH);
         b->move(right - commandW, top);
         right -= commandW + gap;
     }
-    setFixedSize(stripW + 2 * margin, top + buttonH + margin);
+    setFixedSize(stripW + 2 * margin, top + buttonH + vMargin);
 }

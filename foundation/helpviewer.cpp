@@ -6,6 +6,7 @@
 #include "shellerror.h"
 #include "storekeys.h"
 #include "touchrows.h"
+#include "windowframes.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -782,7 +783,9 @@ void HelpViewer::present(QWidget *caller)
         m_splitter->setSizes({paneWidth, width() - paneWidth});
         show();
         // The frame is known once the window is shown.
-        if (screen && !screen->availableGeometry().contains(frameGeometry()))
+        if (screen
+            && !screen->availableGeometry().contains(
+                    geometry().marginsAdded(WindowFrames::frameMargins(this))))
             placeOn(screen->availableGeometry());
     }
     raise();
@@ -793,11 +796,14 @@ void HelpViewer::present(QWidget *caller)
 // frame, when the window has one, fits as well.
 void HelpViewer::placeOn(const QRect &area)
 {
-    const QSize frame = (frameGeometry().size() - geometry().size()).expandedTo(QSize(0, 0));
+    const QMargins margins = WindowFrames::frameMargins(this);
+    const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
     QSize size = area.size() * 0.85;
     size = size.expandedTo(QSize(800, 600)).boundedTo(area.size() - frame);
     resize(size);
     // QRect::center() rounds down, which put the window a pixel off a small screen.
-    move(area.x() + (area.width() - size.width() - frame.width()) / 2,
-         area.y() + (area.height() - size.height() - frame.height()) / 2);
+    WindowFrames::moveFrameTo(
+            this,
+            QPoint(area.x() + (area.width() - size.width() - frame.width()) / 2,
+                   area.y() + (area.height() - size.height() - frame.height()) / 2));
 }

@@ -2,6 +2,7 @@
 
 #include "modstringres.h"
 #include "shellerror.h"
+#include "windowframes.h"
 #include "windowrole.h"
 
 #include <QGuiApplication>
@@ -408,8 +409,11 @@ void frmMessageBox::centre()
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
     setFixedSize(px(m_formWidth), px(m_formHeight - kFrameHeight));
-    move(origin.x() + px((ScreenRes::ScreenWidthTwips() - m_formWidth) / 2.0),
-         origin.y() + px((ScreenRes::ScreenHeightTwips() - m_formHeight) / 2.0));
+    // The form's height counts the title bar, as its position counts the frame.
+    WindowFrames::moveFrameTo(
+            this,
+            QPoint(origin.x() + px((ScreenRes::ScreenWidthTwips() - m_formWidth) / 2.0),
+                   origin.y() + px((ScreenRes::ScreenHeightTwips() - m_formHeight) / 2.0)));
 }
 
 void frmMessageBox::showEvent(QShowEvent *event)

@@ -5,11 +5,11 @@ cd "$(dirname "$0")/.."
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-svg-dev libgl-dev libxcb1-dev
   libsqlite3-dev sqlite3
   libchm-dev fp-utils
   libarchive-dev poppler-utils
-  xvfb xauth imagemagick xdotool
+  xvfb xauth imagemagick twm
   dbus dbus-daemon dbus-bin libglib2.0-bin python3-dbus
   dpkg-dev debhelper fakeroot lintian xdotool
 )

@@ -29,6 +29,7 @@
 #include "teachercommands.h"
 #include "teachermanager.h"
 #include "tolerancecommands.h"
+#include "windowframes.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -143,6 +144,7 @@ void setEndPause(int iMilliseconds)
 
 int Main()
 {
+    WindowFrames::install();
     Application application;
     AutomationBus bus(application);
     if (const int status = claimBus(bus); status >= 0)
@@ -184,6 +186,8 @@ int Main()
 
 bool StartShell()
 {
+    // Also here for the tests, which start the shell without Main.
+    WindowFrames::install();
     try {
         RegEntry reg;
         reg.OpenKey(StoreKeys::settings);

@@ -1,6 +1,7 @@
 #include "screenscale.h"
 
 #include "touchrows.h"
+#include "windowframes.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -226,7 +227,7 @@ void ScreenScale::placeModal(QWidget *window, const QSize &at1024) const
     QRect rect(QPoint(), outer);
     rect.moveCenter(m_screen.center());
     window->resize(outer.shrunkBy(frame));
-    window->move(rect.topLeft());
+    WindowFrames::moveFrameTo(window, rect.topLeft());
 }
 
 void ScreenScale::setFrameGeometry(QWidget *window, const QRect &frame) const
@@ -234,14 +235,13 @@ void ScreenScale::setFrameGeometry(QWidget *window, const QRect &frame) const
     const QMargins margins = frameMargins(window);
     const QRect outer = fit(frame);
     window->resize(outer.size().shrunkBy(margins));
-    window->move(outer.topLeft());
+    WindowFrames::moveFrameTo(window, outer.topLeft());
 }
 
 QMargins ScreenScale::frameMargins(QWidget *window)
 {
-    // The window system's frame is known once the window has its native window; without a
-    // window manager there is none.
+    // A window manager's frame is known once the window has its native window; without one
+    // the frame is ours.
     window->winId();
-    const QWindow *handle = window->windowHandle();
-    return handle ? handle->frameMargins() : QMargins();
+    return WindowFrames::frameMargins(window);
 }

@@ -1,6 +1,7 @@
 #include "modutilitiesui.h"
 
 #include "numerickeyfilter.h"
+#include "windowframes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,9 +20,10 @@ void CenterForm(QWidget *form)
     if (!screen)
         return;
     const QRect area = screen->geometry();
-    const QSize size = form->frameGeometry().size().expandedTo(form->size());
-    form->move(area.x() + (area.width() - size.width()) / 2,
-               area.y() + (area.height() - size.height()) / 2);
+    const QSize size = form->size().grownBy(WindowFrames::frameMargins(form));
+    WindowFrames::moveFrameTo(form,
+                              QPoint(area.x() + (area.width() - size.width()) / 2,
+                                     area.y() + (area.height() - size.height()) / 2));
 }
 
 void PostClick(QAbstractButton *button)

@@ -10,11 +10,13 @@
 inline void useOffscreenScreen(int width, int height)
 {
     const QString path = QDir::temp().filePath(
-            QStringLiteral("zelk-screen-%1x%2.json").arg(width).arg(height));
+            QStringLiteral("zelk-screen-bare-%1x%2.json").arg(width).arg(height));
     // Tests run in parallel: a reader must never see the file half written, so write and rename.
     QSaveFile config(path);
     if (config.open(QIODevice::WriteOnly)) {
-        config.write(QStringLiteral("{\"screens\": [{\"name\": \"main\", \"x\": 0, \"y\": 0, "
+        // No window manager: no frame margins of the platform's own either.
+        config.write(QStringLiteral("{\"windowFrameMargins\": false, \"screens\": [{\"name\": "
+                                    "\"main\", \"x\": 0, \"y\": 0, "
                                     "\"width\": %1, \"height\": %2, \"logicalDpi\": 96, "
                                     "\"logicalBaseDpi\": 96, \"dpr\": 1}]}")
                              .arg(width)

@@ -3,6 +3,7 @@
 #include "dialogscript.h"
 #include "shellerror.h"
 #include "testscreen.h"
+#include "windowframes.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -48,9 +49,11 @@ private:
 void tst_PartWindows::init()
 {
     m_fixture = std::make_unique<ComponentFixture>();
+    WindowFrames::install(); // as in the shell, which has no window manager here
     m_exchange.reset(Automation::CreateObject(QStringLiteral("ZarizaRuvuZE.Export")));
     QVERIFY(m_exchange);
-    m_window = std::make_unique<QMainWindow>();
+    // In the shell's place: frameless and the whole screen.
+    m_window = std::make_unique<QMainWindow>(nullptr, Qt::FramelessWindowHint);
     m_window->setGeometry(QGuiApplication::primaryScreen()->geometry());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -66,7 +69,7 @@ void tst_PartWindows::cleanup()
 void tst_PartWindows::verifyFits(QWidget *window, bool touchButtons)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QVERIFY2(screen.contains(window->frameGeometry()),
+    QVERIFY2(screen.contains(window->geometry().marginsAdded(WindowFrames::frameMargins(window))),
              qPrintable(QStringLiteral("%1: %2,%3 %4x%5")
                                 .arg(window->objectName())
                                 .arg(window->x())

@@ -4,6 +4,7 @@
 #include "mainlayout.h"
 #include "modaltest.h"
 #include "testscreen.h"
+#include "windowframes.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -86,6 +87,7 @@ const QString Layout = QStringLiteral("Ortavo\\User\\Layout\\");
 void tst_StandInWindows::init()
 {
     m_fixture = std::make_unique<ComponentFixture>();
+    WindowFrames::install(); // as in the shell, which has no window manager here
     ComponentFixture::set(QStringLiteral("Ortavo\\Offline"),
                           QStringLiteral("StartupSeconds"),
                           QStringLiteral("0"));
@@ -158,7 +160,8 @@ tst_StandInWindows::ShellBars tst_StandInWindows::shellBars()
 
 void tst_StandInWindows::verifyClearOfShell(QWidget *window)
 {
-    const QRect frame = window->frameGeometry();
+    // With the frame drawn around it when no window manager does.
+    const QRect frame = window->geometry().marginsAdded(WindowFrames::frameMargins(window));
     const QString what = QStringLiteral("%1 at %2,%3 %4x%5")
                                  .arg(window->objectName())
                                  .arg(frame.x())

@@ -26,6 +26,7 @@
 #include "statusbar.h"
 #include "storekeys.h"
 #include "testscreen.h"
+#include "windowframes.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -87,13 +88,20 @@ bool insideScrollArea(const QWidget *w)
 void checkLayout(QWidget *window)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    QVERIFY2(screen.contains(window->frameGeometry()),
+    // With its frame and title, drawn by us where no window manager does.
+    const QRect frame = window->geometry().marginsAdded(WindowFrames::frameMargins(window));
+    QVERIFY2(screen.contains(frame),
              qPrintable(QStringLiteral("%1 %2x%3 at %4,%5")
                                 .arg(path(window))
-                                .arg(window->frameGeometry().width())
-                                .arg(window->frameGeometry().height())
-                                .arg(window->frameGeometry().x())
-                                .arg(window->frameGeometry().y())));
+                                .arg(frame.width())
+                                .arg(frame.height())
+                                .arg(frame.x())
+                                .arg(frame.y())));
+    if (WindowFrames::framesWindow(window)) {
+        const QWidget *drawn = WindowFrames::frameOf(window);
+        QVERIFY2(drawn && drawn->isVisible() && drawn->geometry() == frame,
+                 qPrintable(path(window) + QStringLiteral(" has no frame")));
+    }
     const QList<QWidget *> children = window->findChildren<QWidget *>();
     for (QWidget *w : children) {
         if (!w->isVisibleTo(window) || w->isWindow() || insideScrollArea(w))
