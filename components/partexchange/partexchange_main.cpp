@@ -1,6 +1,7 @@
 #include "automation.h"
 #include "partexchange.h"
 #include "remoteobject.h"
+#include "windowframes.h"
 
 #include <QApplication>
 
@@ -27,6 +28,8 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zelk-partexchange"));
+    // A kiosk without a window manager: the dialogs still show a frame and their title.
+    WindowFrames::install();
     PartExchange exchange;
     return ComponentServer::Serve(&exchange, arguments);
 }

@@ -69,11 +69,11 @@ inline DrawnButton *sidebarEntry(int menu, int k, bool touch)
         tap(menuButton, touch);
     if (!QTest::qWaitFor([&] { return gFormMain->currentMenu() == menu; }))
         return nullptr;
-    QTest::qWaitFor([&] {
+    const bool shown = QTest::qWaitFor([&] {
         entry = gFormMain->findChild<DrawnButton *>(QStringLiteral("picSidebar%1").arg(k));
         return entry && entry->isVisible();
     });
-    return entry && entry->isVisible() ? entry : nullptr;
+    return shown ? entry : nullptr;
 }
 
 // Whether the shell's command queue has nothing left to do.

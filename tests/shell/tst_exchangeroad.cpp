@@ -41,18 +41,29 @@ namespace {
 
 // Shell functions for the operator's hand: windows of the component's program, found by its
 // class name, and keys pressed until a window is gone.
-const char *const handTools = R"(
+const char *const handTools = R"sh(
 set -u
 program=zelk-partexchange
-# A visible window of the component other than $1, within 20 s.
+# The component's window that has the keyboard, other than $1, within 20 s (its frame, drawn
+# without a window manager, is a window of the program too but never takes the keyboard).
 find_new() {
     for _ in $(seq 1 200); do
-        for w in $(xdotool search --onlyvisible --classname "$program" 2>/dev/null); do
-            [ "$w" != "$1" ] && { echo "$w"; return 0; }
-        done
+        f=$(xdotool getwindowfocus 2>/dev/null)
+        if [ -n "$f" ] && [ "$f" != "$1" ] &&
+            xdotool search --onlyvisible --classname "$program" 2>/dev/null | grep -qx "$f"; then
+            echo "$f"
+            return 0
+        fi
         sleep 0.1
     done
     return 1
+}
+# Ends the hand with a message; the component's program is ended too, so that the shell's call
+# returns and the test goes on to its verdict instead of waiting.
+give_up() {
+    echo "$1" >&2
+    pkill -P "$SHELL_PID" -f -- "$program"
+    exit 1
 }
 # Presses key $2 in window $1 until it has closed (a completion list may take the first press).
 press_until_gone() {
@@ -64,7 +75,7 @@ press_until_gone() {
     done
     return 1
 }
-)";
+)sh";
 
 // A part program folder as the repository holds it.
 bool writePart(const QString &folder, const QByteArray &name)
@@ -117,6 +128,8 @@ void tst_ExchangeRoad::startOperator(QProcess &hand, const QString &script, cons
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ARCHIVE"), archive);
+    environment.insert(QStringLiteral("SHELL_PID"),
+                       QString::number(QCoreApplication::applicationPid()));
     hand.setProcessEnvironment(environment);
     hand.start(QStringLiteral("bash"), {QStringLiteral("-c"), QLatin1String(handTools) + script});
     QVERIFY(hand.waitForStarted());
@@ -149,15 +162,15 @@ void tst_ExchangeRoad::importThroughTheProgram()
 
     QProcess hand;
     startOperator(hand,
-                  QStringLiteral(R"(
-dialog=$(find_new none) || { echo "no file dialog" >&2; exit 1; }
+                  QStringLiteral(R"sh(
+dialog=$(find_new none) || give_up "no file dialog"
 xdotool getwindowpid "$dialog"
 xdotool windowfocus "$dialog"; sleep 0.3
 xdotool type --delay 5 "$ARCHIVE"
-press_until_gone "$dialog" Return || { echo "the file dialog stays" >&2; exit 1; }
-report=$(find_new "$dialog") || { echo "no closing message" >&2; exit 1; }
-press_until_gone "$report" Return || { echo "the closing message stays" >&2; exit 1; }
-)"),
+press_until_gone "$dialog" Return || give_up "the file dialog stays"
+report=$(find_new "$dialog") || give_up "no closing message"
+press_until_gone "$report" Return || give_up "the closing message stays"
+)sh"),
                   archive);
     DrawnButton *import = Road::sidebarEntry(3, 1, true);
     QVERIFY(import);
@@ -179,13 +192,13 @@ void tst_ExchangeRoad::cancelledExportIsQuiet()
 {
     QVERIFY(writePart(repositoryRoot(), "Flange-12"));
     QProcess hand;
-    startOperator(hand, QStringLiteral(R"(
-dialog=$(find_new none) || { echo "no export dialog" >&2; exit 1; }
+    startOperator(hand, QStringLiteral(R"sh(
+dialog=$(find_new none) || give_up "no export dialog"
 xdotool getwindowpid "$dialog"
 # A touch on the shell's Settings menu meanwhile goes nowhere, as beside a modal dialog.
 xdotool mousemove 320 37 click 1; sleep 0.5
-press_until_gone "$dialog" Escape || { echo "the export dialog stays" >&2; exit 1; }
-)"));
+press_until_gone "$dialog" Escape || give_up "the export dialog stays"
+)sh"));
     DrawnButton *exportEntry = Road::sidebarEntry(3, 2, false);
     QVERIFY(exportEntry);
     Road::tap(exportEntry, false);
