@@ -14,19 +14,10 @@ namespace Automation {
 
 namespace {
 
-[[noreturn]] void cannotCreate(const QString &sProgID, const QString &why)
-{
-    throw ShellError(ErrCannotCreate,
-                     QStringLiteral("Automation.CreateObject"),
-                     QStringLiteral("Cannot create the component \"%1\": %2").arg(sProgID, why));
-}
-
 [[noreturn]] void noMember(QObject *object, const QByteArray &member)
 {
-    throw ShellError(ErrNoMember,
-                     QString::fromLatin1(object ? object->metaObject()->className() : "Nothing"),
-                     QStringLiteral("Object doesn't support this property or method: %1")
-                             .arg(QString::fromLatin1(member)));
+    RaiseNoMember(QString::fromLatin1(object ? object->metaObject()->className() : "Nothing"),
+                  QString::fromLatin1(member));
 }
 
 // The default value of a key below CLASSES_ROOT, trimmed; "" when there is none.
@@ -69,13 +60,36 @@ int findMethod(const QMetaObject *meta, const QByteArray &name, qsizetype argc)
 
 } // namespace
 
+void RaiseCannotCreate(const QString &sProgID, const QString &why)
+{
+    throw ShellError(ErrCannotCreate,
+                     QStringLiteral("Automation.CreateObject"),
+                     QStringLiteral("Cannot create the component \"%1\": %2").arg(sProgID, why));
+}
+
+void RaiseNoMember(const QString &source, const QString &member)
+{
+    throw ShellError(
+            ErrNoMember,
+            source,
+            QStringLiteral("Object doesn't support this property or method: %1").arg(member));
+}
+
+void RaiseTypeMismatch(const QString &source, qsizetype argument, const QString &member)
+{
+    throw ShellError(
+            ErrTypeMismatch,
+            source,
+            QStringLiteral("Type mismatch in argument %1 of %2").arg(argument).arg(member));
+}
+
 QObject *CreateObject(const QString &sProgID)
 {
     if (sProgID.trimmed().isEmpty())
-        cannotCreate(sProgID, QStringLiteral("no ProgID is configured"));
+        RaiseCannotCreate(sProgID, QStringLiteral("no ProgID is configured"));
     const QString clsid = classesDefault(sProgID + QLatin1String("\\Clsid"));
     if (clsid.isEmpty())
-        cannotCreate(sProgID, QStringLiteral("it is not registered"));
+        RaiseCannotCreate(sProgID, QStringLiteral("it is not registered"));
     // A program of its own is preferred, as GetServer reports it.
     const QString classKey = QLatin1String("CLSID\\") + clsid;
     const QString local = classesDefault(classKey + QLatin1String("\\LocalServer32"));
@@ -84,17 +98,18 @@ QObject *CreateObject(const QString &sProgID)
     if (!local.isEmpty() && (server.isEmpty() || RemoteObject::busAvailable()))
         return RemoteObject::start(sProgID, clsid, local);
     if (server.isEmpty())
-        cannotCreate(sProgID, QStringLiteral("it is not registered"));
+        RaiseCannotCreate(sProgID, QStringLiteral("it is not registered"));
     QPluginLoader *loader = loaderFor(server);
     QObject *root = loader->instance();
     if (!root)
-        cannotCreate(sProgID, QStringLiteral("%1: %2").arg(server, loader->errorString()));
+        RaiseCannotCreate(sProgID, QStringLiteral("%1: %2").arg(server, loader->errorString()));
     auto *factory = qobject_cast<ComponentFactory *>(root);
     if (!factory)
-        cannotCreate(sProgID, QStringLiteral("%1 is not a component library").arg(server));
+        RaiseCannotCreate(sProgID, QStringLiteral("%1 is not a component library").arg(server));
     QObject *object = factory->createObject(clsid);
     if (!object)
-        cannotCreate(sProgID, QStringLiteral("%1 does not make the class %2").arg(server, clsid));
+        RaiseCannotCreate(sProgID,
+                          QStringLiteral("%1 does not make the class %2").arg(server, clsid));
     return object;
 }
 
@@ -117,11 +132,8 @@ QVariant CallByName(QObject *object, const char *member, const QVariantList &arg
         const QMetaType type = method.parameterMetaType(int(i));
         QVariant v = args[i];
         if (type.id() != QMetaType::QVariant && v.metaType() != type && !v.convert(type)) {
-            throw ShellError(13,
-                             QString::fromLatin1(meta->className()),
-                             QStringLiteral("Type mismatch in argument %1 of %2")
-                                     .arg(i + 1)
-                                     .arg(QString::fromLatin1(member)));
+            RaiseTypeMismatch(
+                    QString::fromLatin1(meta->className()), i + 1, QString::fromLatin1(member));
         }
         converted.append(v);
     }

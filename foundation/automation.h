@@ -12,6 +12,14 @@ namespace Automation {
 
 constexpr int ErrCannotCreate = 429;
 constexpr int ErrNoMember = 438;
+constexpr int ErrTypeMismatch = 13;
+
+// The errors of a call by name, the same whether the object is in this process or not; source
+// names the object or its class.
+[[noreturn]] void RaiseCannotCreate(const QString &sProgID, const QString &why);
+[[noreturn]] void RaiseNoMember(const QString &source, const QString &member);
+[[noreturn]] void
+RaiseTypeMismatch(const QString &source, qsizetype argument, const QString &member);
 
 // What a component plugin offers: it makes the objects of the classes it registers.
 class ComponentFactory

@@ -29,7 +29,6 @@ namespace {
 constexpr char propertiesInterface[] = "org.freedesktop.DBus.Properties";
 // "Automation error": anything the component throws that is not a numbered error.
 constexpr int ErrAutomation = 440;
-constexpr int ErrTypeMismatch = 13;
 
 QString optionValue(const QStringList &arguments, const char *option)
 {
@@ -96,16 +95,14 @@ QString describe(const QMetaObject *meta)
 QVariantList plainArguments(const QDBusMessage &message)
 {
     QVariantList args = message.arguments();
-    for (QVariant &arg : args) {
-        while (arg.metaType() == QMetaType::fromType<QDBusVariant>())
-            arg = arg.value<QDBusVariant>().variant();
-    }
+    for (QVariant &arg : args)
+        arg = RemoteProtocol::plain(arg);
     return args;
 }
 
 [[noreturn]] void cannotCross(const QString &what)
 {
-    throw ShellError(ErrTypeMismatch,
+    throw ShellError(Automation::ErrTypeMismatch,
                      QStringLiteral("ComponentServer"),
                      QStringLiteral("The value of %1 cannot cross to another program").arg(what));
 }

@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
@@ -24,7 +25,6 @@ namespace {
 
 int gStartTimeout = 20000;
 
-constexpr int ErrTypeMismatch = 13;
 constexpr int ErrPermission = 70;
 // The server ended or stopped answering ("the remote server does not exist or is unavailable").
 constexpr int ErrServerGone = 462;
@@ -79,44 +79,11 @@ QVariant toSignature(const QVariant &value, const QByteArray &signature)
 {
     if (signature == "v")
         return QVariant::fromValue(QDBusVariant(value.isValid() ? value : QVariant(QString())));
-    QMetaType type;
-    if (signature == "s")
-        type = QMetaType::fromType<QString>();
-    else if (signature == "i")
-        type = QMetaType::fromType<qint32>();
-    else if (signature == "u")
-        type = QMetaType::fromType<quint32>();
-    else if (signature == "x")
-        type = QMetaType::fromType<qint64>();
-    else if (signature == "t")
-        type = QMetaType::fromType<quint64>();
-    else if (signature == "n")
-        type = QMetaType::fromType<qint16>();
-    else if (signature == "q")
-        type = QMetaType::fromType<quint16>();
-    else if (signature == "y")
-        type = QMetaType::fromType<uchar>();
-    else if (signature == "b")
-        type = QMetaType::fromType<bool>();
-    else if (signature == "d")
-        type = QMetaType::fromType<double>();
-    else if (signature == "as")
-        type = QMetaType::fromType<QStringList>();
-    else if (signature == "ay")
-        type = QMetaType::fromType<QByteArray>();
-    else
-        return {};
+    const QMetaType type = QDBusMetaType::signatureToMetaType(signature.constData());
     QVariant v = value;
-    if (v.metaType() != type && !v.convert(type))
+    if (!type.isValid() || (v.metaType() != type && !v.convert(type)))
         return {};
     return v;
-}
-
-QVariant unwrap(QVariant value)
-{
-    while (value.metaType() == QMetaType::fromType<QDBusVariant>())
-        value = value.value<QDBusVariant>().variant();
-    return value;
 }
 
 // The window a component's dialogs belong over: the shell's active one, on X11 only.
@@ -171,13 +138,9 @@ RemoteObject::~RemoteObject()
     }
 }
 
-void RemoteObject::fail(const QString &error, const QString &text) const
+void RemoteObject::fail(const QString &why) const
 {
-    throw ShellError(
-            Automation::ErrCannotCreate,
-            QStringLiteral("Automation.CreateObject"),
-            QStringLiteral("Cannot create the component \"%1\": %2")
-                    .arg(m_progID, text.isEmpty() ? error : error + QLatin1String(": ") + text));
+    Automation::RaiseCannotCreate(m_progID, why);
 }
 
 RemoteObject *
@@ -194,16 +157,15 @@ RemoteObject::start(const QString &sProgID, const QString &sClassId, const QStri
 void RemoteObject::launch(const QString &sClassId, const QString &commandLine)
 {
     if (!bus().isConnected())
-        fail(QStringLiteral("its server runs as a program of its own and there is no session bus"),
-             {});
+        fail(QStringLiteral("its server runs as a program of its own and there is no session bus"));
     // Split like a shell would, but never run by one: the registration names a program.
     QStringList args = QProcess::splitCommand(commandLine);
     if (args.isEmpty())
-        fail(QStringLiteral("no server program is registered"), {});
+        fail(QStringLiteral("no server program is registered"));
     const QString program = args.takeFirst();
     const QFileInfo info(program);
     if (!info.isAbsolute() || !info.isFile() || !info.isExecutable())
-        fail(QStringLiteral("the server program %1 is missing or not executable").arg(program), {});
+        fail(QStringLiteral("the server program %1 is missing or not executable").arg(program));
 
     args << QLatin1String(RemoteProtocol::busNameOption) << m_busName
          << QLatin1String(RemoteProtocol::clientOption) << bus().baseService()
@@ -238,14 +200,14 @@ void RemoteObject::launch(const QString &sClassId, const QString &commandLine)
                                   : m_process.errorString();
         m_process.kill();
         m_process.waitForFinished(2000);
-        fail(QStringLiteral("the server program %1 %2").arg(program, why), {});
+        fail(QStringLiteral("the server program %1 %2").arg(program, why));
     }
     // Whoever owns the name must be the process started here, not a program that took it first.
     const QDBusReply<uint> pid = bus().interface()->servicePid(m_busName);
     if (!pid.isValid() || qint64(pid.value()) != m_process.processId()) {
         m_process.kill();
         m_process.waitForFinished(2000);
-        fail(QStringLiteral("another program took the bus name of its server"), {});
+        fail(QStringLiteral("another program took the bus name of its server"));
     }
 }
 
@@ -258,7 +220,7 @@ void RemoteObject::readInterface()
                                              QStringLiteral("Introspect"));
     const QDBusMessage reply = bus().call(request, QDBus::Block, gStartTimeout);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        fail(QStringLiteral("its server does not describe the object"), reply.errorMessage());
+        fail(QStringLiteral("its server does not describe the object: ") + reply.errorMessage());
 
     QXmlStreamReader xml(reply.arguments().constFirst().toString());
     bool inInterface = false;
@@ -287,7 +249,7 @@ void RemoteObject::readInterface()
         }
     }
     if (xml.hasError())
-        fail(QStringLiteral("its server describes the object wrongly"), xml.errorString());
+        fail(QStringLiteral("its server describes the object wrongly: ") + xml.errorString());
 }
 
 QVariant RemoteObject::exchange(const QString &interface,
@@ -320,7 +282,8 @@ QVariant RemoteObject::exchange(const QString &interface,
 
     const QDBusMessage reply = watcher.reply();
     if (reply.type() == QDBusMessage::ReplyMessage)
-        return reply.arguments().isEmpty() ? QVariant() : unwrap(reply.arguments().constFirst());
+        return reply.arguments().isEmpty() ? QVariant()
+                                           : RemoteProtocol::plain(reply.arguments().constFirst());
 
     const QString error = reply.errorName();
     const QString prefix = QLatin1String(RemoteProtocol::errorPrefix);
@@ -333,14 +296,11 @@ QVariant RemoteObject::exchange(const QString &interface,
         || error == QLatin1String("org.freedesktop.DBus.Error.UnknownInterface")
         || error == QLatin1String("org.freedesktop.DBus.Error.UnknownObject")
         || error == QLatin1String("org.freedesktop.DBus.Error.PropertyReadOnly")) {
-        throw ShellError(
-                Automation::ErrNoMember,
-                source,
-                QStringLiteral("Object doesn't support this property or method: %1").arg(what));
+        Automation::RaiseNoMember(source, what);
     }
     if (error == QLatin1String("org.freedesktop.DBus.Error.InvalidArgs")
         || error == QLatin1String("org.freedesktop.DBus.Error.InvalidSignature")) {
-        throw ShellError(ErrTypeMismatch, source, reply.errorMessage());
+        throw ShellError(Automation::ErrTypeMismatch, source, reply.errorMessage());
     }
     if (error == QLatin1String("org.freedesktop.DBus.Error.AccessDenied"))
         throw ShellError(ErrPermission, source, reply.errorMessage());
@@ -360,21 +320,13 @@ QVariant RemoteObject::call(const QByteArray &member, const QVariantList &args)
         }
     }
     if (!method) {
-        throw ShellError(Automation::ErrNoMember,
-                         m_progID,
-                         QStringLiteral("Object doesn't support this property or method: %1")
-                                 .arg(QString::fromLatin1(member)));
+        Automation::RaiseNoMember(m_progID, QString::fromLatin1(member));
     }
     QVariantList converted;
     for (qsizetype i = 0; i < args.size(); ++i) {
         QVariant v = toSignature(args[i], method->inTypes[i]);
-        if (!v.isValid()) {
-            throw ShellError(ErrTypeMismatch,
-                             m_progID,
-                             QStringLiteral("Type mismatch in argument %1 of %2")
-                                     .arg(i + 1)
-                                     .arg(QString::fromLatin1(member)));
-        }
+        if (!v.isValid())
+            Automation::RaiseTypeMismatch(m_progID, i + 1, QString::fromLatin1(member));
         converted.append(v);
     }
     const QString name = QString::fromLatin1(member);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QHash>
+#include <QDBusVariant>
 #include <QList>
 #include <QObject>
 #include <QProcess>
@@ -17,6 +17,14 @@ inline constexpr char busNameOption[] = "--zelk-bus-name";
 inline constexpr char clientOption[] = "--zelk-client";
 inline constexpr char classOption[] = "--zelk-class";
 inline constexpr char parentWindowOption[] = "--zelk-parent-window";
+
+// A value as it arrived, without the variant wrappers of the bus.
+inline QVariant plain(QVariant value)
+{
+    while (value.metaType() == QMetaType::fromType<QDBusVariant>())
+        value = value.value<QDBusVariant>().variant();
+    return value;
+}
 } // namespace RemoteProtocol
 
 // A component served by a program of its own (a LocalServer32 registration): the program is
@@ -62,7 +70,7 @@ private:
                       const QString &member,
                       const QVariantList &args,
                       const QString &what);
-    [[noreturn]] void fail(const QString &error, const QString &text) const;
+    [[noreturn]] void fail(const QString &why) const;
 
     QString m_progID;
     QString m_busName;
